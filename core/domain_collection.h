@@ -1,0 +1,34 @@
+#ifndef DOMAINSAMMLER_CORE_DOMAIN_COLLECTION_H_
+#define DOMAINSAMMLER_CORE_DOMAIN_COLLECTION_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/string_list.h"
+
+namespace core {
+
+// The exceptions text a user starts with: the own company's domain and two
+// large public mail services.
+inline constexpr std::string_view kDefaultExceptions =
+    "example.com gmx.de web.de";
+
+// The most bytes of a line that make up its domain.
+inline constexpr std::size_t kMaxDomainLength = 255;
+
+// The domain of an address line: the at most kMaxDomainLength bytes behind
+// its first "@", with ASCII letters folded to lower case; nullopt when the
+// line holds no "@". The domain may be empty.
+std::optional<std::string> ExtractDomain(std::string_view line);
+
+// Adds to `result` the domain of every line of `addresses` that `exceptions`
+// does not hold as a substring and `result` does not hold yet. Throws Failure
+// when `result` refuses an entry or memory runs out; what was added stays.
+void CollectDomains(const StringList& addresses, std::string_view exceptions,
+                    StringList& result);
+
+}  // namespace core
+
+#endif  // DOMAINSAMMLER_CORE_DOMAIN_COLLECTION_H_

@@ -1,0 +1,131 @@
+#include "core/domain_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+
+namespace core {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+StringList ListOf(const Lines& lines,
+                  StringList::Order order = StringList::Order::kAsAdded) {
+  StringList list(order);
+  for (const std::string& line : lines) list.Add(line);
+  return list;
+}
+
+Lines Entries(const StringList& list) {
+  Lines entries;
+  for (std::size_t i = 0; i < list.Count(); ++i) entries.emplace_back(list[i]);
+  return entries;
+}
+
+struct ExtractCase {
+  std::string line;
+  std::optional<std::string> domain;
+};
+
+TEST(ExtractDomainTest, TakesFoldedTextBehindFirstAt) {
+  const std::string long_tail(300, 'X');
+  const std::vector<ExtractCase> cases = {
+      {"user@example.com", "example.com"},
+      {"no address here", std::nullopt},
+      {"", std::nullopt},
+      {"user@", ""},
+      {"a@b@c.de", "b@c.de"},
+      {"U@Mail.EXAMPLE.Com", "mail.example.com"},
+      {"Name <user@host.de>", "host.de>"},
+      {"user@host.de \t", "host.de \t"},
+      {"u@\xC4X.de", "\xC4x.de"},
+      {"u@" + long_tail, std::string(255, 'x')},
+  };
+  for (const ExtractCase& c : cases) {
+    EXPECT_EQ(ExtractDomain(c.line), c.domain) << c.line;
+  }
+}
+
+struct CollectCase {
+  const char* name;
+  Lines addresses;
+  std::string exceptions;
+  Lines expected;
+};
+
+TEST(CollectDomainsTest, AddsNewNotExcludedDomainsInOrder) {
+  const std::string cut(255, 'd');
+  const std::vector<CollectCase> cases = {
+      {"empty list", {}, "gmx.de", {}},
+      {"lines without @", {"abc", "", "  "}, "", {}},
+      {"sorted without duplicates",
+       {"x@b.de", "y@A.de", "z@B.DE", "w@a.de"},
+       "",
+       {"a.de", "b.de"}},
+      {"empty domain once, never excluded", {"x@", "y@"}, "gmx.de", {""}},
+      {"substring of an exception",
+       {"u@de", "u@gmx", "u@de web", "u@t-online.de"},
+       "gmx.de web.de",
+       {"t-online.de"}},
+      {"exceptions are case-sensitive", {"u@gmx.de"}, "GMX.DE", {"gmx.de"}},
+      {"empty exceptions exclude nothing", {"u@gmx.de"}, "", {"gmx.de"}},
+      {"cut after 255 bytes",
+       {"u@" + cut + "1", "u@" + cut + "2"},
+       "",
+       {cut}},
+      {"non-ASCII letters keep their case",
+       {"u@\xC4.de", "u@\xE4.de"},
+       "",
+       {"\xC4.de", "\xE4.de"}},
+      {"blanks and brackets stay",
+       {"u@a.de", "u@a.de ", "N <u@a.de>"},
+       "",
+       {"a.de", "a.de ", "a.de>"}},
+  };
+  for (const CollectCase& c : cases) {
+    StringList result(StringList::Order::kSorted);
+    CollectDomains(ListOf(c.addresses), c.exceptions, result);
+    EXPECT_EQ(Entries(result), c.expected) << c.name;
+  }
+}
+
+TEST(CollectDomainsTest, RunsAccumulate) {
+  const StringList first = ListOf({"a@gmx.de", "b@web.de", "c@posteo.net"});
+  StringList result(StringList::Order::kSorted);
+
+  CollectDomains(first, kDefaultExceptions, result);
+  EXPECT_EQ(Entries(result), Lines{"posteo.net"});
+
+  CollectDomains(first, kDefaultExceptions, result);
+  EXPECT_EQ(Entries(result), Lines{"posteo.net"}) << "same run again adds nothing";
+
+  CollectDomains(first, "gmx.de", result);
+  EXPECT_EQ(Entries(result), (Lines{"posteo.net", "web.de"}))
+      << "shorter exceptions add what they no longer cover";
+
+  CollectDomains(first, "gmx.de web.de posteo.net", result);
+  EXPECT_EQ(Entries(result), (Lines{"posteo.net", "web.de"}))
+      << "longer exceptions remove nothing";
+
+  CollectDomains(ListOf({"d@a.org"}), "", result);
+  EXPECT_EQ(Entries(result), (Lines{"a.org", "posteo.net", "web.de"}));
+}
+
+TEST(CollectDomainsTest, StopsWhenResultRefusesAndKeepsWhatWasAdded) {
+  StringList result(StringList::Order::kSorted, 2);
+  try {
+    CollectDomains(ListOf({"a@c.de", "b@c.de", "c@b.de", "d@a.de"}), "",
+                   result);
+    FAIL() << "expected a failure";
+  } catch (const Failure& failure) {
+    EXPECT_STREQ(failure.what(), "Zeile kann nicht eingefügt werden");
+  }
+  EXPECT_EQ(Entries(result), (Lines{"b.de", "c.de"}));
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,239 @@
+#include "core/line_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/failure.h"
+#include "tests/core/temp_dir.h"
+
+namespace core {
+namespace {
+
+using Lines = std::vector<std::string>;
+using std::string_literals::operator""s;
+
+Lines Entries(const StringList& list) {
+  Lines entries;
+  for (std::size_t i = 0; i < list.Count(); ++i) entries.emplace_back(list[i]);
+  return entries;
+}
+
+StringList ListOf(const Lines& lines) {
+  StringList list;
+  for (const std::string& line : lines) list.Add(line);
+  return list;
+}
+
+std::string FailureOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+Lines FilesIn(const std::filesystem::path& dir) {
+  Lines names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class LineFilesTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+};
+
+struct ReadCase {
+  std::string bytes;
+  Lines lines;
+};
+
+TEST_F(LineFilesTest, LoadSplitsAtEveryLineEnd) {
+  const std::vector<ReadCase> cases = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\n\r", {"a", ""}},
+      {"\n", {""}},
+      {" a \t\r\n\tb ", {" a \t", "\tb "}},
+      {"a\nb\0c\nd"s, {"a", "b"}},
+      {"\xEF\xBB\xBFx@y.de\r\n", {"\xEF\xBB\xBFx@y.de"}},
+      {"\xFF\xFEx\0@\0y\0"s, {"\xFF\xFEx"}},
+      {"a long line without an end, longer than eight bytes", {"a long line without an end, longer than eight bytes"}},
+  };
+  for (const ReadCase& c : cases) {
+    const std::string path = dir_.File("in.txt");
+    test::WriteBytes(path, c.bytes);
+    StringList list = ListOf({"old"});
+    LoadLinesFromFile(list, path);
+    EXPECT_EQ(Entries(list), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(LineFilesTest, LoadingTwiceGivesOneCopy) {
+  const std::string path = dir_.File("in.txt");
+  test::WriteBytes(path, "a@b.de\r\nc@d.de\r\n");
+  StringList list;
+  LoadLinesFromFile(list, path);
+  LoadLinesFromFile(list, path);
+  EXPECT_EQ(Entries(list), (Lines{"a@b.de", "c@d.de"}));
+}
+
+// A pipe has no size up front, so the block must grow while reading.
+TEST_F(LineFilesTest, LoadReadsStreamsToTheEnd) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::thread writer([write_end = ends[1]] {
+    const std::string line = "user@example.com\r\n";
+    for (int i = 0; i < 20000; ++i) {
+      ASSERT_EQ(write(write_end, line.data(), line.size()),
+                static_cast<ssize_t>(line.size()));
+    }
+    close(write_end);
+  });
+  StringList list;
+  LoadLinesFromFile(list, "/dev/fd/" + std::to_string(ends[0]));
+  writer.join();
+  close(ends[0]);
+  ASSERT_EQ(list.Count(), 20000u);
+  EXPECT_EQ(list[19999], "user@example.com");
+}
+
+TEST_F(LineFilesTest, LoadFailureLeavesListUnchanged) {
+  const std::string missing = dir_.File("missing.txt");
+  const std::string folder = dir_.path();
+  for (const std::string& path : {missing, folder}) {
+    StringList list = ListOf({"kept"});
+    EXPECT_EQ(FailureOf([&] { LoadLinesFromFile(list, path); }),
+              "Datei " + path + " kann nicht geöffnet werden");
+    EXPECT_EQ(Entries(list), Lines{"kept"});
+  }
+}
+
+TEST_F(LineFilesTest, LoadStopsWhereListRefuses) {
+  const std::string path = dir_.File("in.txt");
+  test::WriteBytes(path, "a\nb\nc\n");
+  StringList list(StringList::Order::kAsAdded, 2);
+  EXPECT_EQ(FailureOf([&] { LoadLinesFromFile(list, path); }),
+            "Zeile kann nicht eingefügt werden");
+  EXPECT_EQ(Entries(list), (Lines{"a", "b"}));
+}
+
+TEST_F(LineFilesTest, SaveWritesCrLfAfterEveryEntry) {
+  const std::string path = dir_.File("out.txt");
+  SaveLinesToFile(ListOf({"b.de", "", "a.de"}), path);
+  EXPECT_EQ(test::ReadBytes(path), "b.de\r\n\r\na.de\r\n");
+  SaveLinesToFile(ListOf({}), path);
+  EXPECT_EQ(test::ReadBytes(path), "");
+  EXPECT_EQ(FilesIn(dir_.path()), Lines{"out.txt"});
+}
+
+TEST_F(LineFilesTest, SavedListLoadsBackTheSame) {
+  const std::string path = dir_.File("round.txt");
+  const Lines lines = {"a.de", " b.de ", "\xE4.de", ""};
+  SaveLinesToFile(ListOf(lines), path);
+  StringList loaded;
+  LoadLinesFromFile(loaded, path);
+  EXPECT_EQ(Entries(loaded), lines);
+}
+
+TEST_F(LineFilesTest, SaveFailuresNameTheFile) {
+  const std::string no_folder = dir_.File("missing/out.txt");
+  EXPECT_EQ(FailureOf([&] { SaveLinesToFile(ListOf({"a"}), no_folder); }),
+            "Datei " + no_folder + " kann nicht erstellt werden");
+  EXPECT_EQ(FailureOf([&] { SaveLinesToFile(ListOf({"a"}), "/dev/full"); }),
+            "Stream-Schreibfehler");
+}
+
+TEST_F(LineFilesTest, SaveKeepsPermissionsAndFollowsSymlinks) {
+  const std::string target = dir_.File("domains.txt");
+  const std::string link = dir_.File("link.txt");
+  test::WriteBytes(target, "old\r\n");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink(target, link);
+
+  SaveLinesToFile(ListOf({"new"}), link);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(test::ReadBytes(target), "new\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(FilesIn(dir_.path()), (Lines{"domains.txt", "link.txt"}));
+}
+
+[[noreturn]] void ExitWithFailureOf(const std::function<void()>& operation) {
+  const std::string message = FailureOf(operation);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(message == "no failure" ? 0 : 3);
+}
+
+// A file size limit makes the system accept only part of the block, as a
+// full disk would.
+TEST_F(LineFilesTest, ShortWriteKeepsOldFileAndLeavesNoTrace) {
+  const std::string path = dir_.File("domains.txt");
+  test::WriteBytes(path, "old.de\r\n");
+  const StringList list = ListOf(Lines(1000, "some-domain.example"));
+  EXPECT_EXIT(ExitWithFailureOf([&] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                SaveLinesToFile(list, path);
+              }),
+              testing::ExitedWithCode(3), "Stream-Schreibfehler");
+  EXPECT_EQ(test::ReadBytes(path), "old.de\r\n");
+  EXPECT_EQ(FilesIn(dir_.path()), Lines{"domains.txt"});
+}
+
+// Permission bits do not bind root, so these run as an ordinary user.
+void DropRoot() {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+    std::exit(4);
+  }
+}
+
+TEST_F(LineFilesTest, ReadOnlyFileIsNotReplaced) {
+  const std::string path = dir_.File("locked.txt");
+  test::WriteBytes(path, "old\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  EXPECT_EXIT(ExitWithFailureOf([&] {
+                DropRoot();
+                SaveLinesToFile(ListOf({"new"}), path);
+              }),
+              testing::ExitedWithCode(3), "kann nicht erstellt werden");
+  EXPECT_EQ(test::ReadBytes(path), "old\r\n");
+}
+
+TEST_F(LineFilesTest, FolderWithoutNewFilesIsWrittenInPlace) {
+  const std::string path = dir_.File("open.txt");
+  test::WriteBytes(path, "old\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+  EXPECT_EXIT(ExitWithFailureOf([&] {
+                DropRoot();
+                SaveLinesToFile(ListOf({"new"}), path);
+              }),
+              testing::ExitedWithCode(0), "no failure");
+  chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(test::ReadBytes(path), "new\r\n");
+}
+
+}  // namespace
+}  // namespace core
