@@ -5,23 +5,29 @@
 #include <new>
 #include <utility>
 
+#include "core/huge_page_allocator.h"
+
 namespace core {
-namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+namespace internal {
 
-}  // namespace
-
-ByteBlock::ByteBlock(std::size_t capacity) {
-  if (capacity == 0) return;
-  void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+void* MapHugePages(std::size_t bytes) {
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  // Fewer, larger page faults when a big file is read into the block.
-  if (capacity >= kHugePage) madvise(memory, capacity, MADV_HUGEPAGE);
+  if (bytes >= kHugePageThreshold) madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
-  data_ = static_cast<char*>(memory);
+  return memory;
+}
+
+void UnmapHugePages(void* memory, std::size_t bytes) { munmap(memory, bytes); }
+
+}  // namespace internal
+
+ByteBlock::ByteBlock(std::size_t capacity) {
+  if (capacity == 0) return;
+  data_ = static_cast<char*>(internal::MapHugePages(capacity));
   capacity_ = capacity;
 }
 
@@ -36,7 +42,7 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
 }
 
 ByteBlock::~ByteBlock() {
-  if (data_ != nullptr) munmap(data_, capacity_);
+  if (data_ != nullptr) internal::UnmapHugePages(data_, capacity_);
 }
 
 }  // namespace core

@@ -1,5 +1,7 @@
 #include "core/domain_collection.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -28,6 +30,60 @@ std::string_view FoldAsciiInto(std::string_view raw, char* out) {
   return {out, raw.size()};
 }
 
+struct Candidate {
+  bool found = false;  // whether the line holds an "@"
+  std::string_view domain;
+  std::uint64_t hash = 0;
+};
+
+// Extracts the domains of the address lines a few lines ahead of the one
+// being tested, and asks the result list to prefetch their index memory, so
+// that the cache misses of successive lookups overlap.
+class DomainPipeline {
+ public:
+  DomainPipeline(const StringList& addresses, const StringList& result)
+      : addresses_(addresses), result_(result), size_(addresses.Count()) {
+    for (std::size_t i = 0; i < std::min(kDepth, size_); ++i) Prepare(i);
+  }
+
+  std::size_t size() const { return size_; }
+
+  // The candidate of line `i`; valid until the next call. Lines must be
+  // taken in order.
+  const Candidate& Take(std::size_t i) {
+    current_ = ahead_[i % kDepth];
+    const Candidate& halfway = ahead_[(i + kDepth / 2) % kDepth];
+    if (halfway.found) result_.PrefetchEntry(halfway.hash);
+    if (i + kDepth < size_) {
+      std::memcpy(current_buffer_, current_.domain.data(), current_.domain.size());
+      current_.domain = {current_buffer_, current_.domain.size()};
+      Prepare(i + kDepth);
+    }
+    return current_;
+  }
+
+ private:
+  static constexpr std::size_t kDepth = 32;
+
+  void Prepare(std::size_t i) {
+    Candidate& candidate = ahead_[i % kDepth];
+    const std::optional<std::string_view> raw = RawDomain(addresses_[i]);
+    candidate.found = raw.has_value();
+    if (!raw) return;
+    candidate.domain = FoldAsciiInto(*raw, buffers_[i % kDepth]);
+    candidate.hash = StringList::HashOf(candidate.domain);
+    result_.PrefetchSlot(candidate.hash);
+  }
+
+  const StringList& addresses_;
+  const StringList& result_;
+  const std::size_t size_;
+  Candidate ahead_[kDepth];
+  char buffers_[kDepth][kMaxDomainLength];
+  Candidate current_;
+  char current_buffer_[kMaxDomainLength];
+};
+
 }  // namespace
 
 std::optional<std::string> ExtractDomain(std::string_view line) {
@@ -41,17 +97,18 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result) {
   try {
     const SubstringIndex excluded(exceptions);
-    const std::size_t count = addresses.Count();
-    char folded[kMaxDomainLength];
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::optional<std::string_view> raw = RawDomain(addresses[i]);
-      if (!raw) continue;
-      const std::string_view domain = FoldAsciiInto(*raw, folded);
+    DomainPipeline pipeline(addresses, result);
+    for (std::size_t i = 0; i < pipeline.size(); ++i) {
+      const Candidate& candidate = pipeline.Take(i);
       // Both tests only read, so asking the cheap one first gives the same
       // result as the order a user would think of.
-      if (result.Contains(domain)) continue;
-      if (!domain.empty() && excluded.Contains(domain)) continue;
-      result.Add(domain);
+      if (!candidate.found || result.Contains(candidate.domain, candidate.hash)) {
+        continue;
+      }
+      if (!candidate.domain.empty() && excluded.Contains(candidate.domain)) {
+        continue;
+      }
+      result.Add(candidate.domain, candidate.hash);
     }
   } catch (const std::bad_alloc&) {
     throw Failure(std::string(messages::kOutOfMemory));

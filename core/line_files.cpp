@@ -14,12 +14,14 @@
 #include "core/failure.h"
 #include "core/file_replace.h"
 #include "core/messages.h"
+#include "core/prefetch.h"
 #include "core/unique_fd.h"
 
 namespace core {
 namespace {
 
 constexpr std::size_t kReadAhead = std::size_t{64} << 10;
+constexpr std::size_t kEntriesAhead = 8;
 
 // A mask with the high bit set in every byte of `word` that equals `byte`,
 // and possibly in bytes above the lowest such one.
@@ -100,6 +102,8 @@ FileBytes Serialize(const StringList& list) {
   FileBytes bytes{ByteBlock(size), size};
   char* out = bytes.block.data();
   for (std::size_t i = 0; i < count; ++i) {
+    // Entries of a sorted list lie scattered in memory.
+    if (i + kEntriesAhead < count) Prefetch(list[i + kEntriesAhead].data());
     const std::string_view entry = list[i];
     if (!entry.empty()) std::memcpy(out, entry.data(), entry.size());
     out += entry.size();
@@ -123,10 +127,10 @@ std::string_view TextOf(std::string_view bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
+BigVector<std::string_view> SplitLines(std::string_view text) {
   std::size_t count = 0;
   ForEachLine(text, [&count](std::string_view) { ++count; });
-  std::vector<std::string_view> lines;
+  BigVector<std::string_view> lines;
   lines.reserve(count);
   ForEachLine(text, [&lines](std::string_view line) { lines.push_back(line); });
   return lines;
@@ -135,7 +139,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 void LoadLinesFromFile(StringList& list, const std::string& file_name) {
   try {
     FileBytes bytes = ReadWholeFile(file_name);
-    std::vector<std::string_view> lines = SplitLines(
+    BigVector<std::string_view> lines = SplitLines(
         TextOf(std::string_view(bytes.block.data(), bytes.size)));
     list.Assign(std::move(bytes.block), std::move(lines));
   } catch (const std::bad_alloc&) {

@@ -3,8 +3,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
+#include "core/huge_page_allocator.h"
 #include "core/string_list.h"
 
 namespace core {
@@ -29,7 +28,7 @@ std::string_view TextOf(std::string_view bytes);
 
 // The lines of `text`, split at CR LF, CR and LF; a line end at the very end
 // starts no further line.
-std::vector<std::string_view> SplitLines(std::string_view text);
+BigVector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace core
 

@@ -10,28 +10,26 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
+#include "core/prefetch.h"
 
 namespace core {
 namespace {
 
-constexpr std::size_t kArenaChunk = std::size_t{1} << 20;
+constexpr std::size_t kArenaChunk = std::size_t{4} << 20;
 constexpr std::size_t kMinSlots = 1024;
+constexpr std::size_t kMaxIndexedSize = UINT32_MAX - 1;
 
-std::uint64_t HashOf(std::string_view entry) {
-  return std::hash<std::string_view>{}(entry);
-}
+// Where an indexed empty entry points, since nullptr marks a free slot.
+constexpr char kEmptyEntry[1] = {};
 
-std::uint32_t TagOf(std::uint64_t hash) {
-  return static_cast<std::uint32_t>(hash >> 32);
-}
-
-// The first eight bytes as a big-endian number: comparing two keys compares
-// those bytes unsigned, so most sort comparisons never touch the strings.
-std::uint64_t PrefixKey(std::string_view entry) {
+// Eight bytes from `offset` on as a big-endian number, zero-padded:
+// comparing two keys compares those bytes unsigned.
+std::uint64_t KeyAt(std::string_view entry, std::size_t offset) {
   std::uint64_t key = 0;
-  const std::size_t n = std::min<std::size_t>(8, entry.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    key |= std::uint64_t{static_cast<unsigned char>(entry[i])} << (56 - 8 * i);
+  const std::size_t end = std::min(offset + 8, entry.size());
+  for (std::size_t i = offset; i < end; ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(entry[i])}
+           << (56 - 8 * (i - offset));
   }
   return key;
 }
@@ -49,55 +47,85 @@ std::uint64_t PrefixKey(std::string_view entry) {
 StringList::StringList(Order order, std::size_t capacity)
     : order_(order), capacity_(std::min(capacity, kMaxEntries)) {}
 
-void StringList::Add(std::string_view entry) {
-  if (entries_.size() >= capacity_) ThrowCannotInsert();
+std::uint64_t StringList::HashOf(std::string_view entry) {
+  return std::hash<std::string_view>{}(entry);
+}
+
+void StringList::Add(std::string_view entry, std::uint64_t hash) {
+  const bool indexed = order_ == Order::kSorted;
+  if (entries_.size() >= capacity_ || (indexed && entry.size() > kMaxIndexedSize)) {
+    ThrowCannotInsert();
+  }
   try {
-    if (order_ == Order::kSorted) ReserveIndexFor(entries_.size() + 1);
+    if (indexed) ReserveIndexFor(entries_.size() + 1);
     entries_.push_back(CopyToArena(entry));
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
-  if (order_ == Order::kSorted) {
-    Index(static_cast<std::uint32_t>(entries_.size() - 1));
+  if (indexed) {
+    Index(entries_.back(), static_cast<std::uint32_t>(hash));
+  } else {
+    merged_ = entries_.size();
   }
 }
 
 void StringList::Clear() { *this = StringList(order_, capacity_); }
 
-bool StringList::Contains(std::string_view entry) const {
+bool StringList::Contains(std::string_view entry, std::uint64_t hash) const {
   if (order_ == Order::kAsAdded) {
     return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
   }
   if (slots_.empty()) return false;
-  const std::uint64_t hash = HashOf(entry);
+  const auto hash32 = static_cast<std::uint32_t>(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask; slots_[i].id_plus_one != 0;
+  for (std::size_t i = hash32 & mask; slots_[i].data != nullptr;
        i = (i + 1) & mask) {
-    if (slots_[i].tag == TagOf(hash) &&
-        entries_[slots_[i].id_plus_one - 1] == entry) {
+    const Slot& slot = slots_[i];
+    if (slot.hash == hash32 && slot.size == entry.size() &&
+        (entry.empty() ||
+         std::memcmp(slot.data, entry.data(), entry.size()) == 0)) {
       return true;
     }
   }
   return false;
 }
 
-void StringList::Assign(ByteBlock storage,
-                        std::vector<std::string_view> lines) {
+void StringList::PrefetchSlot(std::uint64_t hash) const {
+  if (!slots_.empty()) {
+    Prefetch(&slots_[static_cast<std::uint32_t>(hash) & (slots_.size() - 1)]);
+  }
+}
+
+void StringList::PrefetchEntry(std::uint64_t hash) const {
+  if (slots_.empty()) return;
+  const auto hash32 = static_cast<std::uint32_t>(hash);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash32 & mask; slots_[i].data != nullptr;
+       i = (i + 1) & mask) {
+    if (slots_[i].hash == hash32) {
+      Prefetch(slots_[i].data);
+      return;
+    }
+  }
+}
+
+void StringList::Assign(ByteBlock storage, BigVector<std::string_view> lines) {
   const bool too_many = lines.size() > capacity_;
   if (too_many) lines.resize(capacity_);
-  try {
-    StringList fresh(order_, capacity_);
-    fresh.storage_.push_back(std::move(storage));
-    if (order_ == Order::kSorted) fresh.ReserveIndexFor(lines.size());
-    fresh.entries_ = std::move(lines);
-    if (order_ == Order::kSorted) {
-      for (std::uint32_t id = 0; id < fresh.entries_.size(); ++id) {
-        fresh.Index(id);
-      }
+  if (order_ == Order::kSorted) {
+    // Sorted lists copy, so that every entry is checked and indexed.
+    Clear();
+    for (const std::string_view line : lines) Add(line);
+  } else {
+    try {
+      StringList fresh(order_, capacity_);
+      fresh.storage_.push_back(std::move(storage));
+      fresh.entries_ = std::move(lines);
+      fresh.merged_ = fresh.entries_.size();
+      *this = std::move(fresh);
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemory();
     }
-    *this = std::move(fresh);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
   }
   if (too_many) ThrowCannotInsert();
 }
@@ -121,45 +149,53 @@ void StringList::ReserveIndexFor(std::size_t count) {
   if (count * 2 <= slots_.size()) return;
   std::size_t size = std::max(kMinSlots, slots_.size());
   while (size < count * 2) size *= 2;
-  slots_.assign(size, Slot{0, 0});
-  for (std::uint32_t id = 0; id < entries_.size(); ++id) Index(id);
+  BigVector<Slot> old(size, Slot{nullptr, 0, 0});
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.data != nullptr) {
+      Index(std::string_view(slot.data, slot.size), slot.hash);
+    }
+  }
 }
 
-void StringList::Index(std::uint32_t id) {
-  const std::uint64_t hash = HashOf(entries_[id]);
+void StringList::Index(std::string_view entry, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i].id_plus_one != 0) i = (i + 1) & mask;
-  slots_[i] = Slot{id + 1, TagOf(hash)};
+  while (slots_[i].data != nullptr) i = (i + 1) & mask;
+  slots_[i] = Slot{entry.empty() ? kEmptyEntry : entry.data(),
+                   static_cast<std::uint32_t>(entry.size()), hash};
 }
 
+// Sorts the pending entries by their first sixteen bytes, which mostly
+// decide without touching the scattered strings, then merges them into place.
 void StringList::MergePending() const {
+  struct Keyed {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::string_view entry;
+  };
   try {
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
-    keyed.reserve(entries_.size() - sorted_.size());
-    for (auto id = static_cast<std::uint32_t>(sorted_.size());
-         id < entries_.size(); ++id) {
-      keyed.emplace_back(PrefixKey(entries_[id]), id);
+    std::vector<Keyed> pending;
+    pending.reserve(entries_.size() - merged_);
+    for (std::size_t i = merged_; i < entries_.size(); ++i) {
+      const std::string_view entry = entries_[i];
+      pending.push_back(Keyed{KeyAt(entry, 0), KeyAt(entry, 8), entry});
     }
-    std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      return entries_[a.second] < entries_[b.second];
-    });
-    std::vector<std::uint32_t> pending;
-    pending.reserve(keyed.size());
-    for (const auto& [key, id] : keyed) pending.push_back(id);
-
-    std::vector<std::uint32_t> merged;
-    merged.reserve(entries_.size());
-    std::merge(sorted_.begin(), sorted_.end(), pending.begin(), pending.end(),
-               std::back_inserter(merged),
-               [this](std::uint32_t a, std::uint32_t b) {
-                 return entries_[a] < entries_[b];
-               });
-    sorted_ = std::move(merged);
+    std::sort(pending.begin(), pending.end(),
+              [](const Keyed& a, const Keyed& b) {
+                if (a.head != b.head) return a.head < b.head;
+                if (a.tail != b.tail) return a.tail < b.tail;
+                return a.entry < b.entry;
+              });
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      entries_[merged_ + i] = pending[i].entry;
+    }
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
+  std::inplace_merge(entries_.begin(), entries_.begin() + merged_,
+                     entries_.end());
+  merged_ = entries_.size();
 }
 
 }  // namespace core

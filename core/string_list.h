@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/byte_block.h"
+#include "core/huge_page_allocator.h"
 
 namespace core {
 
@@ -36,37 +37,52 @@ class StringList {
 
   // The entry at `index` (0-based); valid until the next change.
   std::string_view operator[](std::size_t index) const {
-    if (order_ == Order::kAsAdded) return entries_[index];
-    if (sorted_.size() != entries_.size()) MergePending();
-    return entries_[sorted_[index]];
+    if (merged_ != entries_.size()) MergePending();
+    return entries_[index];
   }
 
   // Adds a copy of `entry`: at the end, or at its place in a kSorted list.
   // Throws Failure "Zeile kann nicht eingefügt werden" when Count() ==
-  // capacity, and Failure "Zu wenig Arbeitsspeicher" when memory runs out.
-  void Add(std::string_view entry);
+  // capacity (or a kSorted entry has 4 GiB or more), and Failure "Zu wenig
+  // Arbeitsspeicher" when memory runs out.
+  void Add(std::string_view entry) { Add(entry, HashOf(entry)); }
+  void Add(std::string_view entry, std::uint64_t hash);  // hash: HashOf(entry)
 
   // Removes every entry.
   void Clear();
 
   // Whether an entry equal byte for byte to `entry` is in the list; constant
   // time on a kSorted list, a scan on a kAsAdded one.
-  bool Contains(std::string_view entry) const;
+  bool Contains(std::string_view entry) const {
+    return Contains(entry, HashOf(entry));
+  }
+  bool Contains(std::string_view entry, std::uint64_t hash) const;
+
+  // The hash that Add() and Contains() use to find `entry` in the index.
+  static std::uint64_t HashOf(std::string_view entry);
+
+  // Start fetching the memory that Contains(entry, hash) will read, so that
+  // a caller can overlap lookups: first the index slot, then, once that has
+  // arrived, the entry it leads to. They change nothing.
+  void PrefetchSlot(std::uint64_t hash) const;
+  void PrefetchEntry(std::uint64_t hash) const;
 
   // Replaces every entry by `lines`, which point into `storage`; the list
   // takes over both without copying. Takes lines up to the capacity, then
   // throws like Add(). On "Zu wenig Arbeitsspeicher" the list is unchanged.
-  void Assign(ByteBlock storage, std::vector<std::string_view> lines);
+  void Assign(ByteBlock storage, BigVector<std::string_view> lines);
 
  private:
+  // One entry of the open-addressing index of a kSorted list.
   struct Slot {
-    std::uint32_t id_plus_one;  // 0 marks a free slot
-    std::uint32_t tag;          // high hash bits, to skip most string compares
+    const char* data;    // nullptr marks a free slot
+    std::uint32_t size;
+    std::uint32_t hash;  // low hash bits: the home slot, and a cheap filter
   };
 
   std::string_view CopyToArena(std::string_view entry);
   void ReserveIndexFor(std::size_t count);
-  void Index(std::uint32_t id);
+  void Index(std::string_view entry, std::uint32_t hash);
   void MergePending() const;
 
   Order order_;
@@ -74,9 +90,11 @@ class StringList {
   std::vector<ByteBlock> storage_;
   char* arena_next_ = nullptr;
   char* arena_end_ = nullptr;
-  std::vector<std::string_view> entries_;  // in the order they were added
-  mutable std::vector<std::uint32_t> sorted_;  // kSorted: ids in byte order
-  std::vector<Slot> slots_;                    // kSorted: open-addressing index
+  // A kSorted list keeps [0, merged_) in order and sorts the entries added
+  // since into place at the next read; a kAsAdded list has nothing pending.
+  mutable BigVector<std::string_view> entries_;
+  mutable std::size_t merged_ = 0;
+  BigVector<Slot> slots_;  // kSorted: the index, at most half full
 };
 
 }  // namespace core
