@@ -1,0 +1,64 @@
+#ifndef DOMAINSAMMLER_TESTS_UI_MODAL_DRIVER_H_
+#define DOMAINSAMMLER_TESTS_UI_MODAL_DRIVER_H_
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace test {
+
+// Runs `action` on the next modal dialog of type T once it is on screen, the
+// way a user would act on it; gives up after a few seconds.
+template <typename T>
+void OnNextModal(std::function<void(T*)> action) {
+  auto* timer = new QTimer(qApp);
+  auto* waited = new QElapsedTimer();
+  waited->start();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, waited, action] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    const bool timed_out = waited->elapsed() > 10000;
+    if ((dialog == nullptr || !dialog->isVisible()) && !timed_out) return;
+    timer->stop();
+    timer->deleteLater();
+    delete waited;
+    if (dialog != nullptr) action(dialog);
+  });
+  timer->start();
+}
+
+// Types `path` into the file dialog's name field and presses Enter.
+inline void TypeFileName(QFileDialog* dialog, const QString& path) {
+  auto* name_field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QTest::keyClick(name_field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(name_field, path);
+  QTest::keyClick(name_field, Qt::Key_Return);
+}
+
+inline void Cancel(QFileDialog* dialog) {
+  QTest::keyClick(dialog, Qt::Key_Escape);
+}
+
+// What a failure box showed before the user pressed its OK button.
+struct ShownBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+};
+
+inline void ReadAndConfirm(QMessageBox* box, ShownBox& shown) {
+  shown = {box->windowTitle(), box->text(), box->icon(),
+           static_cast<int>(box->buttons().size())};
+  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+}
+
+}  // namespace test
+
+#endif  // DOMAINSAMMLER_TESTS_UI_MODAL_DRIVER_H_

@@ -1,0 +1,41 @@
+#ifndef DOMAINSAMMLER_UI_STRING_LIST_MODEL_H_
+#define DOMAINSAMMLER_UI_STRING_LIST_MODEL_H_
+
+#include <QAbstractListModel>
+
+#include "core/string_list.h"
+
+// Shows a core::StringList as read-only rows, one byte a character
+// (Latin-1), with no object per entry.
+class StringListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  // Brackets a change of the list: views show the new content once it ends,
+  // also when the change is cut short by a failure.
+  class Change {
+   public:
+    explicit Change(StringListModel& model) : model_(model) {
+      model_.beginResetModel();
+    }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+    ~Change() { model_.endResetModel(); }
+
+   private:
+    StringListModel& model_;
+  };
+
+  // `list` must outlive the model.
+  explicit StringListModel(const core::StringList& list,
+                           QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index,
+                int role = Qt::DisplayRole) const override;
+
+ private:
+  const core::StringList& list_;
+};
+
+#endif  // DOMAINSAMMLER_UI_STRING_LIST_MODEL_H_
