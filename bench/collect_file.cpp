@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "lines %zu  domains %zu  load %.3f s  collect %.3f s  "
                  "sort %.3f s  save %.3f s\n",
-                 addresses.Count(), domains.Count(), load, collect, sort,
-                 save);
+                 addresses.Count(), domains.Count(), load, collect, sort, save);
   } catch (const core::Failure& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;

@@ -16,15 +16,15 @@ namespace {
 
 constexpr std::size_t kDomainPool = 1'000'000;
 
-const char* const kPopular[] = {"gmx.de",      "web.de",     "gmail.com",
-                                "t-online.de", "yahoo.de",   "example.com",
-                                "outlook.com", "posteo.de",  "freenet.de"};
-const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "ra", "to", "vu",
-                                  "sen", "berg", "haus", "net", "tech",
-                                  "data", "mail", "post", "ring", "feld",
-                                  "stadt", "werk", "bau"};
-const char* const kTopLevel[] = {"de", "com", "net", "org", "eu", "at", "ch",
-                                 "info", "io", "co.uk"};
+const char* const kPopular[] = {"gmx.de",      "web.de",    "gmail.com",
+                                "t-online.de", "yahoo.de",  "example.com",
+                                "outlook.com", "posteo.de", "freenet.de"};
+const char* const kSyllables[] = {"ka",   "lo",   "mi",    "ne",   "ra",
+                                  "to",   "vu",   "sen",   "berg", "haus",
+                                  "net",  "tech", "data",  "mail", "post",
+                                  "ring", "feld", "stadt", "werk", "bau"};
+const char* const kTopLevel[] = {"de", "com", "net",  "org", "eu",
+                                 "at", "ch",  "info", "io",  "co.uk"};
 
 class Random {
  public:
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUT [LINES] [SEED]\n", argv[0]);
     return 2;
   }
-  const std::uint64_t lines = argc > 2 ? std::strtoull(argv[2], nullptr, 10)
-                                       : 10'000'000;
+  const std::uint64_t lines =
+      argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
   Random random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261215);
   const std::vector<std::string> domains = MakeDomains(random);
 
@@ -97,10 +97,16 @@ int main(int argc, char** argv) {
     const std::string user = "user" + std::to_string(random.Below(100000));
     const std::string domain = MixCase(domains[PickDomain(random)], random);
     switch (random.Below(100)) {
-      case 0: case 1: case 2:
+      case 0:
+      case 1:
+      case 2:
         line = "Kontakt " + user + " (keine Adresse)";
         break;
-      case 3: case 4: case 5: case 6: case 7:
+      case 3:
+      case 4:
+      case 5:
+      case 6:
+      case 7:
         line = "Erika Mustermann <" + user + "@" + domain + ">";
         break;
       default:

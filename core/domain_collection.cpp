@@ -25,7 +25,8 @@ std::optional<std::string_view> RawDomain(std::string_view line) {
 std::string_view FoldAsciiInto(std::string_view raw, char* out) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const auto byte = static_cast<unsigned char>(raw[i]);
-    out[i] = static_cast<char>(static_cast<unsigned>(byte - 'A') < 26u ? byte + ('a' - 'A') : byte);
+    out[i] = static_cast<char>(
+        static_cast<unsigned>(byte - 'A') < 26u ? byte + ('a' - 'A') : byte);
   }
   return {out, raw.size()};
 }
@@ -55,7 +56,8 @@ class DomainPipeline {
     const Candidate& halfway = ahead_[(i + kDepth / 2) % kDepth];
     if (halfway.found) result_.PrefetchEntry(halfway.hash);
     if (i + kDepth < size_) {
-      std::memcpy(current_buffer_, current_.domain.data(), current_.domain.size());
+      std::memcpy(current_buffer_, current_.domain.data(),
+                  current_.domain.size());
       current_.domain = {current_buffer_, current_.domain.size()};
       Prepare(i + kDepth);
     }
@@ -102,7 +104,8 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
       const Candidate& candidate = pipeline.Take(i);
       // Both tests only read, so asking the cheap one first gives the same
       // result as the order a user would think of.
-      if (!candidate.found || result.Contains(candidate.domain, candidate.hash)) {
+      if (!candidate.found ||
+          result.Contains(candidate.domain, candidate.hash)) {
         continue;
       }
       if (!candidate.domain.empty() && excluded.Contains(candidate.domain)) {

@@ -59,7 +59,8 @@ mode_t ModeForNewFile() {
 }
 
 void SyncDirectory(const std::string& directory) {
-  const UniqueFd fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd fd(
+      open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) fsync(fd.get());
 }
 
@@ -105,8 +106,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void ReplaceFileContents(const std::string& file_name,
-                         std::string_view bytes) {
+void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
   struct stat existing {};
   struct stat link {};
   const bool exists = stat(file_name.c_str(), &existing) == 0;
@@ -121,7 +121,8 @@ void ReplaceFileContents(const std::string& file_name,
 
   TemporarySibling temporary(target);
   if (!temporary.created()) return WriteInPlace(file_name, bytes);
-  if (exists && (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
+  if (exists &&
+      (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
     // Best effort: only a privileged user may hand a file to someone else.
     [[maybe_unused]] const int ignored =
         fchown(temporary.fd(), existing.st_uid, existing.st_gid);

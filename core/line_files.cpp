@@ -38,7 +38,8 @@ const char* FindLineEnd(const char* p, const char* end) {
     for (; end - p >= 8; p += 8) {
       std::uint64_t word;
       std::memcpy(&word, p, sizeof word);
-      const std::uint64_t found = BytesEqual(word, '\n') | BytesEqual(word, '\r');
+      const std::uint64_t found =
+          BytesEqual(word, '\n') | BytesEqual(word, '\r');
       if (found != 0) return p + std::countr_zero(found) / 8;
     }
   }
@@ -71,16 +72,16 @@ FileBytes ReadWholeFile(const std::string& file_name) {
   if (!fd.valid()) throw Failure(messages::CannotOpen(file_name));
   struct stat info {};
   const bool sized = fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode);
-  FileBytes bytes{ByteBlock(sized ? static_cast<std::size_t>(info.st_size)
-                                  : kReadAhead),
-                  0};
+  FileBytes bytes{
+      ByteBlock(sized ? static_cast<std::size_t>(info.st_size) : kReadAhead),
+      0};
   char probe[kReadAhead];  // tells the end of a full block from more data
   for (;;) {
     ByteBlock& block = bytes.block;
     const bool full = bytes.size == block.capacity();
     char* into = full ? probe : block.data() + bytes.size;
-    const ssize_t got =
-        read(fd.get(), into, full ? sizeof probe : block.capacity() - bytes.size);
+    const ssize_t got = read(
+        fd.get(), into, full ? sizeof probe : block.capacity() - bytes.size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw Failure(messages::CannotOpen(file_name));
     if (got == 0) return bytes;
@@ -139,8 +140,8 @@ BigVector<std::string_view> SplitLines(std::string_view text) {
 void LoadLinesFromFile(StringList& list, const std::string& file_name) {
   try {
     FileBytes bytes = ReadWholeFile(file_name);
-    BigVector<std::string_view> lines = SplitLines(
-        TextOf(std::string_view(bytes.block.data(), bytes.size)));
+    BigVector<std::string_view> lines =
+        SplitLines(TextOf(std::string_view(bytes.block.data(), bytes.size)));
     list.Assign(std::move(bytes.block), std::move(lines));
   } catch (const std::bad_alloc&) {
     throw Failure(std::string(messages::kOutOfMemory));
@@ -149,7 +150,8 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name) {
 
 void SaveLinesToFile(const StringList& list, const std::string& file_name) {
   const FileBytes bytes = SerializeOrThrow(list);
-  ReplaceFileContents(file_name, std::string_view(bytes.block.data(), bytes.size));
+  ReplaceFileContents(file_name,
+                      std::string_view(bytes.block.data(), bytes.size));
 }
 
 void WriteLines(const StringList& list, int fd) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+
 #include "core/huge_page_allocator.h"
 #include "core/string_list.h"
 

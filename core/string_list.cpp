@@ -53,7 +53,8 @@ std::uint64_t StringList::HashOf(std::string_view entry) {
 
 void StringList::Add(std::string_view entry, std::uint64_t hash) {
   const bool indexed = order_ == Order::kSorted;
-  if (entries_.size() >= capacity_ || (indexed && entry.size() > kMaxIndexedSize)) {
+  if (entries_.size() >= capacity_ ||
+      (indexed && entry.size() > kMaxIndexedSize)) {
     ThrowCannotInsert();
   }
   try {

@@ -19,7 +19,8 @@ namespace core {
 class StringList {
  public:
   enum class Order { kAsAdded, kSorted };
-  static constexpr std::size_t kMaxEntries = INT_MAX;  // the most rows a list view can show
+  static constexpr std::size_t kMaxEntries =
+      INT_MAX;  // the most rows a list view can show
 
   // `capacity` is the most entries the list takes, at most kMaxEntries.
   explicit StringList(Order order = Order::kAsAdded,
@@ -75,7 +76,7 @@ class StringList {
  private:
   // One entry of the open-addressing index of a kSorted list.
   struct Slot {
-    const char* data;    // nullptr marks a free slot
+    const char* data;  // nullptr marks a free slot
     std::uint32_t size;
     std::uint32_t hash;  // low hash bits: the home slot, and a cheap filter
   };

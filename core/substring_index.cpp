@@ -69,8 +69,7 @@ class Builder {
   }
 
   std::uint32_t Clone(std::uint32_t original, std::uint32_t length) {
-    const std::uint32_t clone =
-        NewState(length, states_[original].suffix_link);
+    const std::uint32_t clone = NewState(length, states_[original].suffix_link);
     ForEachEdge(original, [&](unsigned char byte, std::uint32_t target) {
       AddEdge(clone, byte, target);
     });
@@ -88,8 +87,7 @@ class Builder {
     return e == kNone ? kNone : links_[e].target;
   }
 
-  void Retarget(std::uint32_t state, unsigned char byte,
-                std::uint32_t target) {
+  void Retarget(std::uint32_t state, unsigned char byte, std::uint32_t target) {
     links_[Find(state, byte)].target = target;
   }
 
@@ -129,7 +127,8 @@ bool SubstringIndex::Contains(std::string_view needle) const {
     const Edge* begin = edges_.data() + first_edge_[state];
     const Edge* end = edges_.data() + first_edge_[state + 1];
     const Edge* edge = std::lower_bound(
-        begin, end, byte, [](const Edge& e, unsigned char b) { return e.byte < b; });
+        begin, end, byte,
+        [](const Edge& e, unsigned char b) { return e.byte < b; });
     if (edge == end || edge->byte != byte) return false;
     state = edge->target;
   }

@@ -16,8 +16,8 @@ Application::Application(int& argc, char** argv)
   setWindowIcon(QIcon(QStringLiteral(":/icons/domainsammler.xpm")));
   QFont::insertSubstitutions(
       QStringLiteral("MS Sans Serif"),
-      {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-       QStringLiteral("DejaVu Sans")});
+      {QStringLiteral("Microsoft Sans Serif"),
+       QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 void Application::RunCommand(const std::function<void()>& command) {
@@ -34,7 +34,7 @@ void Application::RunCommand(const std::function<void()>& command) {
 void Application::ShowFailure(const QString& message) {
   const std::string shown = core::messages::ForDisplay(message.toStdString());
   const auto* application = qobject_cast<Application*>(instance());
-  QMessageBox::critical(activeWindow(),
-                        application != nullptr ? application->title() : QString(),
-                        QString::fromStdString(shown));
+  QMessageBox::critical(
+      activeWindow(), application != nullptr ? application->title() : QString(),
+      QString::fromStdString(shown));
 }

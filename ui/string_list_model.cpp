@@ -10,12 +10,14 @@ int StringListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant StringListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) {
+  if (role != Qt::DisplayRole ||
+      !checkIndex(index, CheckIndexOption::IndexIsValid)) {
     return {};
   }
   try {
     const std::string_view entry = list_[static_cast<std::size_t>(index.row())];
-    return QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size()));
+    return QString::fromLatin1(entry.data(),
+                               static_cast<qsizetype>(entry.size()));
   } catch (const core::Failure&) {
     // Sorting pending entries ran out of memory; the row stays blank rather
     // than an exception crossing the view's painting.

@@ -73,10 +73,7 @@ TEST(CollectDomainsTest, AddsNewNotExcludedDomainsInOrder) {
        {"t-online.de"}},
       {"exceptions are case-sensitive", {"u@gmx.de"}, "GMX.DE", {"gmx.de"}},
       {"empty exceptions exclude nothing", {"u@gmx.de"}, "", {"gmx.de"}},
-      {"cut after 255 bytes",
-       {"u@" + cut + "1", "u@" + cut + "2"},
-       "",
-       {cut}},
+      {"cut after 255 bytes", {"u@" + cut + "1", "u@" + cut + "2"}, "", {cut}},
       {"non-ASCII letters keep their case",
        {"u@\xC4.de", "u@\xE4.de"},
        "",
@@ -101,7 +98,8 @@ TEST(CollectDomainsTest, RunsAccumulate) {
   EXPECT_EQ(Entries(result), Lines{"posteo.net"});
 
   CollectDomains(first, kDefaultExceptions, result);
-  EXPECT_EQ(Entries(result), Lines{"posteo.net"}) << "same run again adds nothing";
+  EXPECT_EQ(Entries(result), Lines{"posteo.net"})
+      << "same run again adds nothing";
 
   CollectDomains(first, "gmx.de", result);
   EXPECT_EQ(Entries(result), (Lines{"posteo.net", "web.de"}))

@@ -75,7 +75,8 @@ TEST_F(LineFilesTest, LoadSplitsAtEveryLineEnd) {
       {"a\nb\0c\nd"s, {"a", "b"}},
       {"\xEF\xBB\xBFx@y.de\r\n", {"\xEF\xBB\xBFx@y.de"}},
       {"\xFF\xFEx\0@\0y\0"s, {"\xFF\xFEx"}},
-      {"a long line without an end, longer than eight bytes", {"a long line without an end, longer than eight bytes"}},
+      {"a long line without an end, longer than eight bytes",
+       {"a long line without an end, longer than eight bytes"}},
   };
   for (const ReadCase& c : cases) {
     const std::string path = dir_.File("in.txt");

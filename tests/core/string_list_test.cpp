@@ -32,8 +32,8 @@ TEST(StringListTest, SortedUsesUnsignedByteOrder) {
   for (const char* entry : {"b", "\xE4", "a.de", "", "a", "B", "a-", "1"}) {
     list.Add(entry);
   }
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{
-                               "", "1", "B", "a", "a-", "a.de", "b", "\xE4"}));
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"", "1", "B", "a", "a-",
+                                                     "a.de", "b", "\xE4"}));
 }
 
 // Reads between adds, as a view does, must always see the full order, and
@@ -58,8 +58,8 @@ TEST(StringListTest, SortedMatchesModelUnderInterleavedReads) {
 }
 
 TEST(StringListTest, RefusesEntriesBeyondCapacity) {
-  for (const auto order : {StringList::Order::kAsAdded,
-                           StringList::Order::kSorted}) {
+  for (const auto order :
+       {StringList::Order::kAsAdded, StringList::Order::kSorted}) {
     StringList list(order, 2);
     list.Add("a");
     list.Add("b");

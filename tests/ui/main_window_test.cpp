@@ -2,12 +2,12 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/domain_collection.h"
 #include "tests/ui/modal_driver.h"
+#include "ui/uniform_list_view.h"
 
 void MainWindowTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
@@ -40,7 +40,8 @@ QPushButton* MainWindowTest::Button(const char* name) const {
 
 QStringList MainWindowTest::Rows(const char* list_name) const {
   const QAbstractItemModel* model =
-      window_->findChild<QListView*>(QString::fromLatin1(list_name))->model();
+      window_->findChild<UniformListView*>(QString::fromLatin1(list_name))
+          ->model();
   QStringList rows;
   for (int row = 0; row < model->rowCount(); ++row) {
     rows << model->index(row, 0).data().toString();
@@ -69,7 +70,8 @@ void MainWindowTest::FreshWindowShowsEmptyListsAndDefaults() {
   QCOMPARE(window_->windowTitle(), QStringLiteral("Form1"));
   QCOMPARE(Button("Button1")->text(), QStringLiteral("laden"));
   QCOMPARE(Button("Button2")->text(), QStringLiteral("Button2"));
-  auto* exceptions = window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"));
+  auto* exceptions =
+      window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"));
   QCOMPARE(exceptions->text(), QStringLiteral("example.com gmx.de web.de"));
   QCOMPARE(Rows("ListBox1"), QStringList());
   QCOMPARE(Rows("ListBox2"), QStringList());
@@ -84,11 +86,15 @@ void MainWindowTest::ResizingKeepsPlacesAndWidths() {
       {"Button2", {635, 55, 75, 25}},
       {"ausnahmen", {660, 105, 521, 21}},
   };
-  for (const QSize size : {QSize(1286, 627), QSize(500, 300), QSize(1600, 900)}) {
+  for (const QSize size :
+       {QSize(1286, 627), QSize(500, 300), QSize(1600, 900)}) {
     window_->resize(size);
-    QTRY_COMPARE(window_->findChild<QListView*>(QStringLiteral("ListBox1"))->geometry(),
-                 QRect(0, 0, 241, size.height()));
-    QCOMPARE(window_->findChild<QListView*>(QStringLiteral("ListBox2"))->geometry(),
+    QTRY_COMPARE(
+        window_->findChild<UniformListView*>(QStringLiteral("ListBox1"))
+            ->geometry(),
+        QRect(0, 0, 241, size.height()));
+    QCOMPARE(window_->findChild<UniformListView*>(QStringLiteral("ListBox2"))
+                 ->geometry(),
              QRect(241, 0, 375, size.height()));
     for (const auto& component : components) {
       QCOMPARE(window_->findChild<QWidget*>(QString::fromLatin1(component.name))
@@ -101,8 +107,10 @@ void MainWindowTest::ResizingKeepsPlacesAndWidths() {
 void MainWindowTest::FileDialogsOfferAllFiles() {
   auto* open = window_->findChild<QFileDialog*>(QStringLiteral("Open"));
   auto* save = window_->findChild<QFileDialog*>(QStringLiteral("Save"));
-  QCOMPARE(open->nameFilters(), QStringList{QStringLiteral("Alle Dateien (*)")});
-  QCOMPARE(save->nameFilters(), QStringList{QStringLiteral("alle Dateien (*)")});
+  QCOMPARE(open->nameFilters(),
+           QStringList{QStringLiteral("Alle Dateien (*)")});
+  QCOMPARE(save->nameFilters(),
+           QStringList{QStringLiteral("alle Dateien (*)")});
   QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
   QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
   QVERIFY(save->defaultSuffix().isEmpty());
@@ -110,8 +118,9 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
 
 void MainWindowTest::LoadShowsLinesOfTypedFile() {
   // No dot in the name: it must be listed and loadable all the same.
-  const QString path = WriteFile(QStringLiteral("adressen"),
-                                 "Anna <anna@Beispiel.DE>\r\nohne Adresse\r\n\r\nb@x\xE4.de\n");
+  const QString path =
+      WriteFile(QStringLiteral("adressen"),
+                "Anna <anna@Beispiel.DE>\r\nohne Adresse\r\n\r\nb@x\xE4.de\n");
   Load(path);
   QCOMPARE(Rows("ListBox1"),
            (QStringList{QStringLiteral("Anna <anna@Beispiel.DE>"),
@@ -128,12 +137,13 @@ void MainWindowTest::CancelledOpenChangesNothing() {
 }
 
 void MainWindowTest::CollectShowsSortedDomainsAndSavesThem() {
-  Load(WriteFile(QStringLiteral("a.txt"),
-                 "x@Zeta.de\r\ny@gmx.de\r\nkeine\r\nz@alpha.de\r\nw@ZETA.DE\r\n"));
+  Load(WriteFile(
+      QStringLiteral("a.txt"),
+      "x@Zeta.de\r\ny@gmx.de\r\nkeine\r\nz@alpha.de\r\nw@ZETA.DE\r\n"));
   const QString out = dir_->filePath(QStringLiteral("domains.txt"));
   CollectAndSave(out);
-  QCOMPARE(Rows("ListBox2"),
-           (QStringList{QStringLiteral("alpha.de"), QStringLiteral("zeta.de")}));
+  QCOMPARE(Rows("ListBox2"), (QStringList{QStringLiteral("alpha.de"),
+                                          QStringLiteral("zeta.de")}));
   QCOMPARE(ReadFile(out), QByteArray("alpha.de\r\nzeta.de\r\n"));
 }
 
@@ -167,7 +177,8 @@ void MainWindowTest::MissingFileIsReportedAndListStays() {
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   Load(missing);
 
-  QCOMPARE(shown.text, QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
+  QCOMPARE(shown.text,
+           QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
   QCOMPARE(shown.title, QStringLiteral("ui_tests"));
   QCOMPARE(shown.icon, QMessageBox::Critical);
   QCOMPARE(shown.buttons, 1);
@@ -186,7 +197,8 @@ void MainWindowTest::FailedSaveIsReportedAndDomainsStay() {
 }
 
 void MainWindowTest::SavingOntoAddressFileReplacesIt() {
-  const QString path = WriteFile(QStringLiteral("a.txt"), "a@f.de\r\nc@d.de\r\n");
+  const QString path =
+      WriteFile(QStringLiteral("a.txt"), "a@f.de\r\nc@d.de\r\n");
   Load(path);
   CollectAndSave(path);
   QCOMPARE(ReadFile(path), QByteArray("d.de\r\nf.de\r\n"));

@@ -33,12 +33,22 @@ void OnNextModal(std::function<void(T*)> action) {
   timer->start();
 }
 
-// Types `path` into the file dialog's name field and presses Enter.
-inline void TypeFileName(QFileDialog* dialog, const QString& path) {
-  auto* name_field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+// Types `path` into the file dialog's name field and presses Enter, twice
+// when the first one only took a completion; `before_enter` runs just before.
+inline void TypeFileName(QFileDialog* dialog, const QString& path,
+                         const std::function<void()>& before_enter = {}) {
+  auto* name_field =
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  // Into the field as a user clicks into it: with the focus there, the
+  // dialog does not overwrite the typed path with its list's selection.
+  dialog->activateWindow();
+  QTest::qWaitForWindowActive(dialog);
+  QTest::mouseClick(name_field, Qt::LeftButton);
   QTest::keyClick(name_field, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(name_field, path);
+  if (before_enter) before_enter();
   QTest::keyClick(name_field, Qt::Key_Return);
+  if (dialog->isVisible()) QTest::keyClick(name_field, Qt::Key_Return);
 }
 
 inline void Cancel(QFileDialog* dialog) {

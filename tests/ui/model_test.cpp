@@ -41,11 +41,16 @@ void ModelTest::ModelShowsBytesAsLatin1() {
 void ModelTest::ApplicationTitleFollowsExecutableName_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("title");
-  QTest::newRow("plain") << "/usr/bin/domainsammler" << "domainsammler";
-  QTest::newRow("extension") << "/opt/Project1.exe" << "Project1";
-  QTest::newRow("first dot") << "/a/DOMAIN.Sammler.bin" << "Domain";
-  QTest::newRow("no folder") << "XY" << "Xy";
-  QTest::newRow("non-ASCII") << QStringLiteral(u"/a/\u00C4RGER") << QStringLiteral(u"\u00C4rger");
+  QTest::newRow("plain") << "/usr/bin/domainsammler"
+                         << "domainsammler";
+  QTest::newRow("extension") << "/opt/Project1.exe"
+                             << "Project1";
+  QTest::newRow("first dot") << "/a/DOMAIN.Sammler.bin"
+                             << "Domain";
+  QTest::newRow("no folder") << "XY"
+                             << "Xy";
+  QTest::newRow("non-ASCII")
+      << QStringLiteral(u"/a/\u00C4RGER") << QStringLiteral(u"\u00C4rger");
 }
 
 void ModelTest::ApplicationTitleFollowsExecutableName() {

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "tests/ui/list_view_test.h"
 #include "tests/ui/main_window_test.h"
 #include "tests/ui/model_test.h"
 #include "ui/application.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
   int failed = 0;
   ModelTest model_test;
   failed += QTest::qExec(&model_test, argc, argv);
+  ListViewTest list_view_test;
+  failed += QTest::qExec(&list_view_test, argc, argv);
   MainWindowTest window_test;
   failed += QTest::qExec(&window_test, argc, argv);
   return failed == 0 ? 0 : 1;

@@ -1,0 +1,78 @@
+// Drives the real window offscreen through "laden" and "Button2" with a
+// save on a big address file, and prints how long each took (dialog time
+// left out) and the process's peak memory.
+//
+//   window_bench IN OUT
+
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+#include "tests/ui/modal_driver.h"
+#include "ui/application.h"
+#include "ui/main.h"
+#include "ui/uniform_list_view.h"
+
+namespace {
+
+// Types `path` into the dialog, then starts `clock` just before Enter.
+void TypeAndStartClock(QFileDialog* dialog, const QString& path,
+                       QElapsedTimer& clock) {
+  test::TypeFileName(dialog, path, [&clock] { clock.start(); });
+}
+
+// Clicks `button` and returns once its command and the repaint are done.
+void ClickAndSettle(TForm1& window, const char* button) {
+  QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(button)),
+                    Qt::LeftButton);
+  for (UniformListView* list : window.findChildren<UniformListView*>()) {
+    list->viewport()->repaint();
+  }
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  Application application(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s IN OUT\n", argv[0]);
+    return 2;
+  }
+  const QString in = QString::fromLocal8Bit(argv[1]);
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  TForm1 window;
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+  QElapsedTimer load_clock;
+  test::OnNextModal<QFileDialog>(
+      [&](QFileDialog* dialog) { TypeAndStartClock(dialog, in, load_clock); });
+  ClickAndSettle(window, "Button1");
+  const double load = load_clock.nsecsElapsed() / 1e9;
+
+  QElapsedTimer collect_clock;
+  QElapsedTimer save_clock;
+  double collect = 0;
+  test::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+    collect = collect_clock.nsecsElapsed() / 1e9;
+    TypeAndStartClock(dialog, out, save_clock);
+  });
+  collect_clock.start();
+  ClickAndSettle(window, "Button2");
+  const double save = save_clock.nsecsElapsed() / 1e9;
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "laden %.3f s  Button2 (collect %.3f s + save %.3f s) %.3f s  peak %ld "
+      "MiB\n",
+      load, collect, save, collect + save, usage.ru_maxrss / 1024);
+  return 0;
+}

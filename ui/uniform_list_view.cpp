@@ -1,0 +1,178 @@
+#include "ui/uniform_list_view.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+UniformListView::UniformListView(QWidget* parent) : QAbstractItemView(parent) {
+  setVerticalScrollMode(ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int UniformListView::RowCount() const {
+  return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+}
+
+int UniformListView::RowHeight() const { return row_height_; }
+
+int UniformListView::FirstVisibleRow() const {
+  return verticalScrollBar()->value();
+}
+
+int UniformListView::FullyVisibleRows() const {
+  return std::max(1, viewport()->height() / RowHeight());
+}
+
+QModelIndex UniformListView::IndexOfRow(int row) const {
+  if (model() == nullptr || row < 0 || row >= RowCount()) return {};
+  return model()->index(row, 0, rootIndex());
+}
+
+int UniformListView::RowAt(int y) const {
+  const int row = FirstVisibleRow() + y / RowHeight();
+  return std::clamp(row, 0, std::max(0, RowCount() - 1));
+}
+
+QRect UniformListView::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.parent() != rootIndex()) return {};
+  const qint64 top = qint64{index.row() - FirstVisibleRow()} * RowHeight();
+  if (top < -RowHeight() || top > viewport()->height()) return {};
+  return {0, static_cast<int>(top), viewport()->width(), RowHeight()};
+}
+
+void UniformListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid()) return;
+  const int row = index.row();
+  const int first = FirstVisibleRow();
+  const int shown = FullyVisibleRows();
+  int target = first;
+  switch (hint) {
+    case PositionAtTop:
+      target = row;
+      break;
+    case PositionAtBottom:
+      target = row - shown + 1;
+      break;
+    case PositionAtCenter:
+      target = row - shown / 2;
+      break;
+    case EnsureVisible:
+      if (row < first) target = row;
+      if (row >= first + shown) target = row - shown + 1;
+      break;
+  }
+  verticalScrollBar()->setValue(target);
+}
+
+QModelIndex UniformListView::indexAt(const QPoint& point) const {
+  if (point.y() < 0) return {};
+  return IndexOfRow(FirstVisibleRow() + point.y() / RowHeight());
+}
+
+QModelIndex UniformListView::moveCursor(CursorAction action,
+                                        Qt::KeyboardModifiers /*modifiers*/) {
+  const int count = RowCount();
+  if (count == 0) return {};
+  const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+  int row = current;
+  switch (action) {
+    case MoveUp:
+    case MovePrevious:
+      row = current - 1;
+      break;
+    case MoveDown:
+    case MoveNext:
+      row = current + 1;
+      break;
+    case MovePageUp:
+      row = current - FullyVisibleRows();
+      break;
+    case MovePageDown:
+      row = current + FullyVisibleRows();
+      break;
+    case MoveHome:
+      row = 0;
+      break;
+    case MoveEnd:
+      row = count - 1;
+      break;
+    case MoveLeft:
+    case MoveRight:
+      break;
+  }
+  return IndexOfRow(std::clamp(row, 0, count - 1));
+}
+
+int UniformListView::horizontalOffset() const { return 0; }
+
+int UniformListView::verticalOffset() const {
+  return FirstVisibleRow() * RowHeight();
+}
+
+bool UniformListView::isIndexHidden(const QModelIndex& /*index*/) const {
+  return false;
+}
+
+void UniformListView::setSelection(
+    const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  if (RowCount() == 0) return;
+  const QRect rows = rect.normalized();
+  const QItemSelection selection(IndexOfRow(RowAt(rows.top())),
+                                 IndexOfRow(RowAt(rows.bottom())));
+  selectionModel()->select(selection, command);
+}
+
+QRegion UniformListView::visualRegionForSelection(
+    const QItemSelection& selection) const {
+  const int first = FirstVisibleRow();
+  const int last = first + FullyVisibleRows();
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    const int top = std::max(range.top(), first);
+    const int bottom = std::min(range.bottom(), last);
+    if (top > bottom) continue;
+    region += QRect(0, (top - first) * RowHeight(), viewport()->width(),
+                    (bottom - top + 1) * RowHeight());
+  }
+  return region;
+}
+
+void UniformListView::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(viewport());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int first = FirstVisibleRow();
+  const int last = std::min(RowCount() - 1, first + FullyVisibleRows());
+  for (int row = first; row <= last; ++row) {
+    const QModelIndex index = IndexOfRow(row);
+    QStyleOptionViewItem item = option;
+    item.rect =
+        QRect(0, (row - first) * RowHeight(), viewport()->width(), RowHeight());
+    if (selectionModel()->isSelected(index)) {
+      item.state |= QStyle::State_Selected;
+    }
+    if (index == currentIndex() && hasFocus()) {
+      item.state |= QStyle::State_HasFocus;
+    }
+    itemDelegateForIndex(index)->paint(&painter, item, index);
+  }
+}
+
+void UniformListView::updateGeometries() {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QModelIndex first = IndexOfRow(0);
+  row_height_ = std::max(
+      1, first.isValid()
+             ? itemDelegateForIndex(first)->sizeHint(option, first).height()
+             : fontMetrics().height());
+  const int shown = FullyVisibleRows();
+  verticalScrollBar()->setRange(0, std::max(0, RowCount() - shown));
+  verticalScrollBar()->setPageStep(shown);
+  verticalScrollBar()->setSingleStep(1);
+  QAbstractItemView::updateGeometries();
+}
+
+void UniformListView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+  viewport()->update();
+}

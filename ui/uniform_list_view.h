@@ -1,0 +1,46 @@
+#ifndef DOMAINSAMMLER_UI_UNIFORM_LIST_VIEW_H_
+#define DOMAINSAMMLER_UI_UNIFORM_LIST_VIEW_H_
+
+#include <QAbstractItemView>
+
+// A single-column list whose rows all have one height, so that showing,
+// scrolling and selecting cost the same for ten rows as for ten million:
+// nothing is laid out per row, only the visible rows are asked for.
+class UniformListView : public QAbstractItemView {
+  Q_OBJECT
+
+ public:
+  explicit UniformListView(QWidget* parent = nullptr);
+
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index,
+                ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action,
+                         Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  void setSelection(const QRect& rect,
+                    QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(
+      const QItemSelection& selection) const override;
+  void paintEvent(QPaintEvent* event) override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  int RowCount() const;
+  int RowHeight() const;
+  int FirstVisibleRow() const;
+  int FullyVisibleRows() const;
+  QModelIndex IndexOfRow(int row) const;
+  // The row under viewport height `y`, clamped to the list.
+  int RowAt(int y) const;
+
+  int row_height_ = 1;
+};
+
+#endif  // DOMAINSAMMLER_UI_UNIFORM_LIST_VIEW_H_
