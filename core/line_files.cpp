@@ -65,13 +65,11 @@ struct FileBytes {
   std::size_t size = 0;
 };
 
-// Reads the whole file into one block; a failure to open or read it reports
-// the file as not openable rather than handing on a part of it.
-FileBytes ReadWholeFile(const std::string& file_name) {
-  const UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) throw Failure(messages::CannotOpen(file_name));
+// Reads everything from `fd` into one block; a read error reports the file
+// as not openable rather than handing on a part of it.
+FileBytes ReadToEnd(int fd, const std::string& file_name) {
   struct stat info {};
-  const bool sized = fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode);
+  const bool sized = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   FileBytes bytes{
       ByteBlock(sized ? static_cast<std::size_t>(info.st_size) : kReadAhead),
       0};
@@ -80,8 +78,8 @@ FileBytes ReadWholeFile(const std::string& file_name) {
     ByteBlock& block = bytes.block;
     const bool full = bytes.size == block.capacity();
     char* into = full ? probe : block.data() + bytes.size;
-    const ssize_t got = read(
-        fd.get(), into, full ? sizeof probe : block.capacity() - bytes.size);
+    const ssize_t got =
+        read(fd, into, full ? sizeof probe : block.capacity() - bytes.size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw Failure(messages::CannotOpen(file_name));
     if (got == 0) return bytes;
@@ -138,8 +136,15 @@ BigVector<std::string_view> SplitLines(std::string_view text) {
 }
 
 void LoadLinesFromFile(StringList& list, const std::string& file_name) {
+  const UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) throw Failure(messages::CannotOpen(file_name));
+  LoadLinesFromDescriptor(list, fd.get(), file_name);
+}
+
+void LoadLinesFromDescriptor(StringList& list, int fd,
+                             const std::string& name) {
   try {
-    FileBytes bytes = ReadWholeFile(file_name);
+    FileBytes bytes = ReadToEnd(fd, name);
     BigVector<std::string_view> lines =
         SplitLines(TextOf(std::string_view(bytes.block.data(), bytes.size)));
     list.Assign(std::move(bytes.block), std::move(lines));

@@ -14,6 +14,10 @@ namespace core {
 // read, leaving `list` as it was.
 void LoadLinesFromFile(StringList& list, const std::string& file_name);
 
+// Like LoadLinesFromFile(), but reads the open file descriptor `fd` to its
+// end; `name` stands for the file in messages.
+void LoadLinesFromDescriptor(StringList& list, int fd, const std::string& name);
+
 // Writes every entry of `list`, each followed by CR LF, to `file_name`,
 // replacing the file as a whole only once it is completely written. Throws
 // Failure "Datei <file_name> kann nicht erstellt werden" or

@@ -42,7 +42,7 @@ inline void TypeFileName(QFileDialog* dialog, const QString& path,
   // Into the field as a user clicks into it: with the focus there, the
   // dialog does not overwrite the typed path with its list's selection.
   dialog->activateWindow();
-  QTest::qWaitForWindowActive(dialog);
+  if (!QTest::qWaitForWindowActive(dialog)) qWarning("file dialog inactive");
   QTest::mouseClick(name_field, Qt::LeftButton);
   QTest::keyClick(name_field, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(name_field, path);

@@ -1,0 +1,90 @@
+#include "cli/command_line.h"
+
+#include <getopt.h>
+
+#include <string>
+
+#include "core/domain_collection.h"
+
+namespace cli {
+namespace {
+
+enum LongOnly { kHelpOption = 256, kVersionOption };
+
+constexpr option kOptions[] = {
+    {"exceptions", required_argument, nullptr, 'x'},
+    {"output", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
+const char kUsage[] =
+    "Aufruf: domainsammler-cli [-x TEXT | --exceptions TEXT] "
+    "[-o DATEI | --output DATEI] ADRESSDATEI...\n";
+
+std::string HelpText() {
+  const std::string defaults(core::kDefaultExceptions);
+  return std::string(kUsage) +
+         "Sammelt die Domains der E-Mail-Adressen in den ADRESSDATEIen: von "
+         "jeder\n"
+         "Zeile mit einem \"@\" den Text hinter dem ersten \"@\" (höchstens "
+         "255 Bytes),\n"
+         "in Kleinbuchstaben, sortiert und ohne Doppelte, eine Domain je Zeile "
+         "mit\n"
+         "CR LF. Eine Domain, die im Ausnahmetext vorkommt, bleibt weg.\n"
+         "\n"
+         "  -x, --exceptions TEXT  der Ausnahmetext; Vorgabe: \"" +
+         defaults +
+         "\",\n"
+         "                         -x '' schließt nichts aus\n"
+         "  -o, --output DATEI     schreibt in DATEI statt auf die "
+         "Standardausgabe;\n"
+         "                         bei einem Fehler bleibt DATEI, wie sie "
+         "war\n"
+         "      --help             zeigt diese Hilfe\n"
+         "      --version          zeigt die Version\n"
+         "  ADRESSDATEI \"-\" liest die Standardeingabe.\n"
+         "\n"
+         "Beispiele:\n"
+         "  domainsammler-cli adressen.txt\n"
+         "  domainsammler-cli -x 'firma.de gmx.de' -o domains.txt kunden.txt "
+         "lieferanten.txt\n"
+         "  grep -h @ *.csv | domainsammler-cli -x '' -\n"
+         "\n"
+         "Rückgabewert: 0 bei Erfolg, 1 bei einem Fehler, 2 bei falschem "
+         "Aufruf.\n";
+}
+
+std::optional<Request> ParseCommandLine(int argc, char** argv) {
+  Request request;
+  request.exceptions = std::string(core::kDefaultExceptions);
+  optind = 1;
+  for (;;) {
+    const int option = getopt_long(argc, argv, "x:o:", kOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'x':
+        request.exceptions = optarg;
+        break;
+      case 'o':
+        request.output = optarg;
+        break;
+      case kHelpOption:
+        request.kind = Request::Kind::kHelp;
+        return request;
+      case kVersionOption:
+        request.kind = Request::Kind::kVersion;
+        return request;
+      default:  // getopt_long has named the problem on stderr
+        return std::nullopt;
+    }
+  }
+  request.address_files.assign(argv + optind, argv + argc);
+  if (request.address_files.empty()) return std::nullopt;
+  return request;
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+#ifndef DOMAINSAMMLER_CLI_COMMAND_LINE_H_
+#define DOMAINSAMMLER_CLI_COMMAND_LINE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// What the user asked for on the command line.
+struct Request {
+  enum class Kind { kCollect, kHelp, kVersion };
+  Kind kind = Kind::kCollect;
+  std::string exceptions;
+  std::optional<std::string> output;       // standard output when absent
+  std::vector<std::string> address_files;  // "-" is standard input
+};
+
+// Parses argv; nullopt on a usage error, after reporting it on stderr.
+std::optional<Request> ParseCommandLine(int argc, char** argv);
+
+// The short usage line.
+extern const char kUsage[];
+
+// The full German help with examples, after the usage line.
+std::string HelpText();
+
+}  // namespace cli
+
+#endif  // DOMAINSAMMLER_CLI_COMMAND_LINE_H_
