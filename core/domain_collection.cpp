@@ -14,10 +14,9 @@ namespace {
 
 // The raw text behind the first "@" of `line`, cut to kMaxDomainLength.
 std::optional<std::string_view> RawDomain(std::string_view line) {
-  const void* at = std::memchr(line.data(), '@', line.size());
-  if (at == nullptr) return std::nullopt;
-  const std::size_t start = static_cast<const char*>(at) - line.data() + 1;
-  return line.substr(start, kMaxDomainLength);
+  const std::size_t at = line.find('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  return line.substr(at + 1, kMaxDomainLength);
 }
 
 // Folds "A".."Z" to "a".."z" into `out`, whatever the locale; every other
@@ -52,27 +51,23 @@ class DomainPipeline {
   // The candidate of line `i`; valid until the next call. Lines must be
   // taken in order.
   const Candidate& Take(std::size_t i) {
-    current_ = ahead_[i % kDepth];
-    const Candidate& halfway = ahead_[(i + kDepth / 2) % kDepth];
+    const Candidate& halfway = ahead_[(i + kDepth / 2) % kSlots];
     if (halfway.found) result_.PrefetchEntry(halfway.hash);
-    if (i + kDepth < size_) {
-      std::memcpy(current_buffer_, current_.domain.data(),
-                  current_.domain.size());
-      current_.domain = {current_buffer_, current_.domain.size()};
-      Prepare(i + kDepth);
-    }
-    return current_;
+    // One slot more than lines ahead, so that this one is not overwritten.
+    if (i + kDepth < size_) Prepare(i + kDepth);
+    return ahead_[i % kSlots];
   }
 
  private:
   static constexpr std::size_t kDepth = 32;
+  static constexpr std::size_t kSlots = kDepth + 1;
 
   void Prepare(std::size_t i) {
-    Candidate& candidate = ahead_[i % kDepth];
+    Candidate& candidate = ahead_[i % kSlots];
     const std::optional<std::string_view> raw = RawDomain(addresses_[i]);
     candidate.found = raw.has_value();
     if (!raw) return;
-    candidate.domain = FoldAsciiInto(*raw, buffers_[i % kDepth]);
+    candidate.domain = FoldAsciiInto(*raw, buffers_[i % kSlots]);
     candidate.hash = StringList::HashOf(candidate.domain);
     result_.PrefetchSlot(candidate.hash);
   }
@@ -80,10 +75,8 @@ class DomainPipeline {
   const StringList& addresses_;
   const StringList& result_;
   const std::size_t size_;
-  Candidate ahead_[kDepth];
-  char buffers_[kDepth][kMaxDomainLength];
-  Candidate current_;
-  char current_buffer_[kMaxDomainLength];
+  Candidate ahead_[kSlots];
+  char buffers_[kSlots][kMaxDomainLength];
 };
 
 }  // namespace

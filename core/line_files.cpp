@@ -85,7 +85,7 @@ FileBytes ReadToEnd(int fd, const std::string& file_name) {
     if (got == 0) return bytes;
     if (full) {
       ByteBlock larger(block.capacity() * 2 + sizeof probe);
-      std::memcpy(larger.data(), block.data(), bytes.size);
+      if (bytes.size > 0) std::memcpy(larger.data(), block.data(), bytes.size);
       std::memcpy(larger.data() + bytes.size, probe, got);
       block = std::move(larger);
     }

@@ -1,0 +1,61 @@
+// Reading bytes into lines, through a real file descriptor, against a model
+// written straight from the format's rules.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/line_files.h"
+#include "core/string_list.h"
+
+namespace {
+
+// A line ends at CR LF, CR or LF; the text ends at the first NUL; a final
+// line end starts no further line.
+std::vector<std::string_view> ModelLines(std::string_view bytes) {
+  std::size_t end = 0;
+  while (end < bytes.size() && bytes[end] != '\0') ++end;
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.push_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < end) lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string_view> expected = ModelLines(bytes);
+
+  const core::BigVector<std::string_view> split =
+      core::SplitLines(core::TextOf(bytes));
+  Check(std::vector<std::string_view>(split.begin(), split.end()) == expected);
+
+  const int fd = memfd_create("lines", MFD_CLOEXEC);
+  Check(fd >= 0 && write(fd, data, size) == static_cast<ssize_t>(size) &&
+        lseek(fd, 0, SEEK_SET) == 0);
+  core::StringList list;
+  core::LoadLinesFromDescriptor(list, fd, "lines");
+  close(fd);
+  Check(list.Count() == expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    Check(list[i] == expected[i]);
+  }
+  return 0;
+}

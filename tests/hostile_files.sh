@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Feeds the command-line program files that break naive readers: one huge
+# line, binary bytes, UTF-16, and more than 2 GiB of real address lines.
+# Each has one clear outcome; nothing may be lost and nothing may crash.
+#
+#   hostile_files.sh CLI GENERATOR
+set -euo pipefail
+cli=$1
+generator=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/domainsammler-hostile.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+echo "one 100 MB line"
+{
+  printf 'x@'
+  head -c 100000000 /dev/zero | tr '\0' 'B'
+  printf '\r\ny@after.org\r\n'
+} >"$work/long-line.txt"
+"$cli" -x '' -o "$work/long-line.out" "$work/long-line.txt"
+expected="after.org"$'\r\n'"$(printf 'b%.0s' {1..255})"$'\r\n'
+[[ $(cat "$work/long-line.out") == "${expected%$'\n'}" ]] ||
+  fail "the long line's domain is not its first 255 bytes, folded"
+
+echo "binary bytes"
+{
+  printf 'a@vorne.org\n'
+  head -c 5000000 /dev/urandom | tr -d '\000'
+  printf '\000\nb@hinten.org\n'
+} >"$work/binary.bin"
+"$cli" -x '' -o "$work/binary.out" "$work/binary.bin"
+grep -q $'^vorne.org\r$' "$work/binary.out" || fail "a domain before the binary bytes was lost"
+! grep -q 'hinten.org' "$work/binary.out" || fail "text behind the first NUL was read"
+tr -d '\r' <"$work/binary.out" | LC_ALL=C sort -c -u || fail "binary output not sorted and unique"
+
+echo "UTF-16"
+{
+  printf '\xff\xfe'
+  printf 'anna@example.org\r\nbert@example.net\r\n' | iconv -f ASCII -t UTF-16LE
+} >"$work/utf16.txt"
+"$cli" -x '' -o "$work/utf16.out" "$work/utf16.txt"
+[[ ! -s $work/utf16.out ]] || fail "a UTF-16 file gave domains, not its one entry before the first NUL"
+
+echo "more than 2 GiB of address lines"
+needed_kib=$((3 * 1024 * 1024))
+free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+if ((free_kib < needed_kib)); then
+  echo "SKIPPED: only $((free_kib / 1024)) MiB free in $work, 3 GiB needed for the 2 GiB file"
+  exit 77
+fi
+"$generator" "$work/big.txt" 80000000
+printf 'zuletzt@Letzte-Zeile.example\r\n' >>"$work/big.txt"
+size=$(stat -c %s "$work/big.txt")
+((size > 2 * 1024 * 1024 * 1024)) || fail "the big file has only $size bytes"
+"$cli" -x '' -o "$work/big.out" "$work/big.txt"
+grep -q $'^letzte-zeile.example\r$' "$work/big.out" || fail "the last line of a $size-byte file was lost"
+echo "all hostile files passed ($size bytes in the big one)"
