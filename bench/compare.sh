@@ -42,7 +42,7 @@ run() {
   local name=$1
   shift
   read -r "seconds[$name]" "peak[$name]" < <(median_of "$@")
-  printf '%-10s median %7.3f s   peak %6d MiB\n' "$name" \
+  printf '%-10s median %7.3f s   peak (largest process) %6d MiB\n' "$name" \
     "${seconds[$name]}" $((peak[$name] / 1024))
 }
 
