@@ -194,7 +194,8 @@ void StringList::MergePending() const {
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
-  std::inplace_merge(entries_.begin(), entries_.begin() + merged_,
+  std::inplace_merge(entries_.begin(),
+                     entries_.begin() + static_cast<std::ptrdiff_t>(merged_),
                      entries_.end());
   merged_ = entries_.size();
 }

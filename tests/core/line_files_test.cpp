@@ -202,6 +202,29 @@ TEST_F(LineFilesTest, ShortWriteKeepsOldFileAndLeavesNoTrace) {
   EXPECT_EQ(FilesIn(dir_.path()), Lines{"domains.txt"});
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// A file larger than the memory the process may have: a clear message, and
+// the list as it was. (AddressSanitizer reserves too much address space for
+// such a limit.)
+TEST_F(LineFilesTest, FileLargerThanMemoryReportsOutOfMemory) {
+  const std::string path = dir_.File("huge.txt");
+  test::WriteBytes(path, "a@b.de\n");
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+  EXPECT_EXIT(ExitWithFailureOf([&] {
+                const rlimit limit{512 << 20, 512 << 20};
+                setrlimit(RLIMIT_AS, &limit);
+                StringList list = ListOf({"kept"});
+                try {
+                  LoadLinesFromFile(list, path);
+                } catch (const Failure&) {
+                  if (Entries(list) != Lines{"kept"}) std::exit(5);
+                  throw;
+                }
+              }),
+              testing::ExitedWithCode(3), "Zu wenig Arbeitsspeicher");
+}
+#endif
+
 // Permission bits do not bind root, so these run as an ordinary user.
 void DropRoot() {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {

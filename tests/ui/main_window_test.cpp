@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 
 #include "core/domain_collection.h"
 #include "tests/ui/modal_driver.h"
@@ -73,6 +74,7 @@ void MainWindowTest::FreshWindowShowsEmptyListsAndDefaults() {
   auto* exceptions =
       window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"));
   QCOMPARE(exceptions->text(), QStringLiteral("example.com gmx.de web.de"));
+  QCOMPARE(exceptions->maxLength(), std::numeric_limits<int>::max());
   QCOMPARE(Rows("ListBox1"), QStringList());
   QCOMPARE(Rows("ListBox2"), QStringList());
 }
@@ -130,9 +132,15 @@ void MainWindowTest::LoadShowsLinesOfTypedFile() {
 }
 
 void MainWindowTest::CancelledOpenChangesNothing() {
-  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\r\n"));
-  test::OnNextModal<QFileDialog>(&test::Cancel);
+  const QString path = WriteFile(QStringLiteral("a.txt"), "a@a.de\r\n");
+  Load(path);
+  QString offered;
+  test::OnNextModal<QFileDialog>([&offered](QFileDialog* dialog) {
+    offered = dialog->selectedFiles().value(0);
+    test::Cancel(dialog);
+  });
   QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+  QCOMPARE(offered, path);
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
 }
 
