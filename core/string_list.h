@@ -19,8 +19,8 @@ namespace core {
 class StringList {
  public:
   enum class Order { kAsAdded, kSorted };
-  static constexpr std::size_t kMaxEntries =
-      INT_MAX;  // the most rows a list view can show
+  // The most rows a list view can show.
+  static constexpr std::size_t kMaxEntries = INT_MAX;
 
   // `capacity` is the most entries the list takes, at most kMaxEntries.
   explicit StringList(Order order = Order::kAsAdded,
@@ -57,7 +57,8 @@ class StringList {
   bool Contains(std::string_view entry) const {
     return Contains(entry, HashOf(entry));
   }
-  bool Contains(std::string_view entry, std::uint64_t hash) const;
+  bool Contains(std::string_view entry,
+                std::uint64_t hash) const;  // hash: HashOf(entry)
 
   // The hash that Add() and Contains() use to find `entry` in the index.
   static std::uint64_t HashOf(std::string_view entry);

@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <new>
 #include <string>
 
@@ -14,6 +17,12 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(ApplicationTitle(applicationFilePath())) {
   setWindowIcon(QIcon(QStringLiteral(":/icons/domainsammler.xpm")));
+  // The file dialogs and message boxes speak the desktop's language.
+  auto* translator = new QTranslator(this);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(translator);
+  }
   QFont::insertSubstitutions(
       QStringLiteral("MS Sans Serif"),
       {QStringLiteral("Microsoft Sans Serif"),
