@@ -127,6 +127,7 @@ std::string_view TextOf(std::string_view bytes) {
 }
 
 BigVector<std::string_view> SplitLines(std::string_view text) {
+  // Counted first, so that the array holds exactly 16 bytes a line.
   std::size_t count = 0;
   ForEachLine(text, [&count](std::string_view) { ++count; });
   BigVector<std::string_view> lines;

@@ -31,8 +31,6 @@ class StringList {
   StringList& operator=(StringList&&) noexcept = default;
   ~StringList() = default;
 
-  Order order() const { return order_; }
-
   // The number of entries.
   std::size_t Count() const { return entries_.size(); }
 

@@ -30,10 +30,14 @@ QString MainWindowTest::WriteFile(const QString& name,
   return path;
 }
 
+namespace {
+
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
+
+}  // namespace
 
 QPushButton* MainWindowTest::Button(const char* name) const {
   return window_->findChild<QPushButton*>(QString::fromLatin1(name));
