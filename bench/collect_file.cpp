@@ -37,15 +37,12 @@ int main(int argc, char** argv) {
     core::CollectDomains(addresses, exceptions, domains);
     const double collect = SecondsSince(start);
     start = std::chrono::steady_clock::now();
-    if (domains.Count() > 0) static_cast<void>(domains[0]);  // sorts
-    const double sort = SecondsSince(start);
-    start = std::chrono::steady_clock::now();
     core::SaveLinesToFile(domains, argv[2]);
     const double save = SecondsSince(start);
     std::fprintf(stderr,
                  "lines %zu  domains %zu  load %.3f s  collect %.3f s  "
-                 "sort %.3f s  save %.3f s\n",
-                 addresses.Count(), domains.Count(), load, collect, sort, save);
+                 "save %.3f s\n",
+                 addresses.Count(), domains.Count(), load, collect, save);
   } catch (const core::Failure& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;

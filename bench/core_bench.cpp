@@ -40,7 +40,7 @@ void RunCollection(benchmark::State& state, const std::string& exceptions) {
   for (auto _ : state) {
     core::StringList result(core::StringList::Order::kSorted);
     core::CollectDomains(addresses, exceptions, result);
-    benchmark::DoNotOptimize(result[0]);
+    benchmark::DoNotOptimize(result.Count());
   }
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
-#include "tests/ui/modal_driver.h"
+#include "tests/support/modal_driver.h"
 #include "ui/application.h"
 #include "ui/main.h"
 #include "ui/uniform_list_view.h"

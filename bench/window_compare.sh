@@ -19,7 +19,7 @@ core_load=() core_rest=() core_peak=() ui_load=() ui_rest=() ui_peak=()
 for ((i = 0; i < runs; i++)); do
   read -r load rest peak < <(/usr/bin/time -f '%M' "$build/bench/collect_file" \
     "$input" "$data/core.out" 2>&1 | awk '
-      /^lines/ { load = $6; rest = $9 + $12 + $15 }
+      /^lines/ { load = $6; rest = $9 + $12 }
       /^[0-9]+$/ { peak = $1 }
       END { print load, rest, peak }')
   core_load+=("$load") core_rest+=("$rest") core_peak+=("$peak")

@@ -30,8 +30,9 @@ std::string HelpText() {
   return std::string(kUsage) +
          "Sammelt die Domains der E-Mail-Adressen in den ADRESSDATEIen: von "
          "jeder\n"
-         "Zeile mit einem \"@\" den Text hinter dem ersten \"@\" (höchstens "
-         "255 Bytes),\n"
+         "Zeile mit einem \"@\" den Text hinter dem ersten \"@\" (höchstens " +
+         std::to_string(core::kMaxDomainLength) +
+         " Bytes),\n"
          "in Kleinbuchstaben, sortiert und ohne Doppelte, eine Domain je Zeile "
          "mit\n"
          "CR LF. Eine Domain, die im Ausnahmetext vorkommt, bleibt weg.\n"

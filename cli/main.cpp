@@ -9,7 +9,6 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/line_files.h"
-#include "core/messages.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
     Collect(*request);
   } catch (const core::Failure& failure) {
     std::fprintf(stderr, "domainsammler-cli: %s\n",
-                 core::messages::ForDisplay(failure.what()).c_str());
+                 failure.ForDisplay().c_str());
     return kFailed;
   }
   return 0;

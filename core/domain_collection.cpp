@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
-#include "core/failure.h"
-#include "core/messages.h"
-#include "core/substring_index.h"
+#include "core/internal/out_of_memory.h"
+#include "core/internal/string_list_impl.h"
+#include "core/internal/substring_index.h"
 
 namespace core {
 namespace {
+
+using internal::StringListImpl;
 
 // The raw text behind the first "@" of `line`, cut to kMaxDomainLength.
 std::optional<std::string_view> RawDomain(std::string_view line) {
@@ -40,7 +41,7 @@ struct Candidate {
 // that the cache misses of successive lookups overlap.
 class DomainPipeline {
  public:
-  DomainPipeline(const StringList& addresses, const StringList& result)
+  DomainPipeline(const StringListImpl& addresses, const StringListImpl& result)
       : addresses_(addresses), result_(result), size_(addresses.Count()) {
     for (std::size_t i = 0; i < std::min(kDepth, size_); ++i) Prepare(i);
   }
@@ -67,12 +68,12 @@ class DomainPipeline {
     candidate.found = raw.has_value();
     if (!raw) return;
     candidate.domain = FoldAsciiInto(*raw, buffers_[i % kSlots]);
-    candidate.hash = StringList::HashOf(candidate.domain);
+    candidate.hash = StringListImpl::HashOf(candidate.domain);
     result_.PrefetchSlot(candidate.hash);
   }
 
-  const StringList& addresses_;
-  const StringList& result_;
+  const StringListImpl& addresses_;
+  const StringListImpl& result_;
   const std::size_t size_;
   Candidate ahead_[kSlots];
   char buffers_[kSlots][kMaxDomainLength];
@@ -89,25 +90,26 @@ std::optional<std::string> ExtractDomain(std::string_view line) {
 
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result) {
-  try {
-    const SubstringIndex excluded(exceptions);
-    DomainPipeline pipeline(addresses, result);
+  const StringListImpl& lines = internal::StringListAccess::Impl(addresses);
+  StringListImpl& domains = internal::StringListAccess::Impl(result);
+  internal::ReportingOutOfMemory([&] {
+    const internal::SubstringIndex excluded(exceptions);
+    const internal::MergeOnExit merge(domains);
+    DomainPipeline pipeline(lines, domains);
     for (std::size_t i = 0; i < pipeline.size(); ++i) {
       const Candidate& candidate = pipeline.Take(i);
       // Both tests only read, so asking the cheap one first gives the same
       // result as the order a user would think of.
       if (!candidate.found ||
-          result.Contains(candidate.domain, candidate.hash)) {
+          domains.Contains(candidate.domain, candidate.hash)) {
         continue;
       }
       if (!candidate.domain.empty() && excluded.Contains(candidate.domain)) {
         continue;
       }
-      result.Add(candidate.domain, candidate.hash);
+      domains.Append(candidate.domain, candidate.hash);
     }
-  } catch (const std::bad_alloc&) {
-    throw Failure(std::string(messages::kOutOfMemory));
-  }
+  });
 }
 
 }  // namespace core

@@ -24,8 +24,10 @@ inline constexpr std::size_t kMaxDomainLength = 255;
 std::optional<std::string> ExtractDomain(std::string_view line);
 
 // Adds to `result` the domain of every line of `addresses` that `exceptions`
-// does not hold as a substring and `result` does not hold yet. Throws Failure
-// when `result` refuses an entry or memory runs out; what was added stays.
+// does not hold as a substring and `result` does not hold yet. Throws
+// Failure::CannotInsertLine() when `result` refuses an entry and
+// Failure::OutOfMemory() when memory runs out; what was added stays, in
+// order.
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result);
 

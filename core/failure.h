@@ -2,14 +2,32 @@
 #define DOMAINSAMMLER_CORE_FAILURE_H_
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace core {
 
 // A failure the user is told about; what() is the message text in UTF-8,
-// without a final ".".
+// without a final ".". Every failure core raises is built by one of the
+// named constructors, which hold the user-visible texts.
 class Failure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+
+  // A file cannot be opened or read to its end.
+  static Failure CannotOpen(std::string_view file_name);
+  // A file cannot be created or replaced.
+  static Failure CannotCreate(std::string_view file_name);
+  // Fewer bytes reached a file than were written.
+  static Failure StreamWriteError();
+  // A list refuses an entry.
+  static Failure CannotInsertLine();
+  // Memory is exhausted.
+  static Failure OutOfMemory();
+
+  // The message as shown to the user: a "." is appended when its last byte
+  // has a greater value than ".".
+  std::string ForDisplay() const;
 };
 
 }  // namespace core

@@ -4,61 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <new>
 
-#include "core/byte_block.h"
 #include "core/failure.h"
-#include "core/file_replace.h"
-#include "core/messages.h"
-#include "core/prefetch.h"
-#include "core/unique_fd.h"
+#include "core/internal/byte_block.h"
+#include "core/internal/file_replace.h"
+#include "core/internal/line_splitting.h"
+#include "core/internal/out_of_memory.h"
+#include "core/internal/prefetch.h"
+#include "core/internal/string_list_impl.h"
+#include "core/internal/unique_fd.h"
 
 namespace core {
 namespace {
 
+using internal::ByteBlock;
+using internal::StringListImpl;
+
 constexpr std::size_t kReadAhead = std::size_t{64} << 10;
 constexpr std::size_t kEntriesAhead = 8;
-
-// A mask with the high bit set in every byte of `word` that equals `byte`,
-// and possibly in bytes above the lowest such one.
-constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const std::uint64_t x = word ^ (kOnes * byte);
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// The first CR or LF in [p, end), or end; scans eight bytes at a time.
-const char* FindLineEnd(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const std::uint64_t found =
-          BytesEqual(word, '\n') | BytesEqual(word, '\r');
-      if (found != 0) return p + std::countr_zero(found) / 8;
-    }
-  }
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-template <typename Fn>
-void ForEachLine(std::string_view text, Fn on_line) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const char* line_end = FindLineEnd(p, end);
-    on_line(std::string_view(p, line_end - p));
-    if (line_end == end) break;
-    p = line_end + 1;
-    if (*line_end == '\r' && p < end && *p == '\n') ++p;
-  }
-}
 
 struct FileBytes {
   ByteBlock block;
@@ -81,7 +46,7 @@ FileBytes ReadToEnd(int fd, const std::string& file_name) {
     const ssize_t got =
         read(fd, into, full ? sizeof probe : block.capacity() - bytes.size);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Failure(messages::CannotOpen(file_name));
+    if (got < 0) throw Failure::CannotOpen(file_name);
     if (got == 0) return bytes;
     if (full) {
       ByteBlock larger(block.capacity() * 2 + sizeof probe);
@@ -94,7 +59,7 @@ FileBytes ReadToEnd(int fd, const std::string& file_name) {
 }
 
 // The file's bytes: every entry followed by CR LF, in one block.
-FileBytes Serialize(const StringList& list) {
+FileBytes Serialize(const StringListImpl& list) {
   const std::size_t count = list.Count();
   std::size_t size = 0;
   for (std::size_t i = 0; i < count; ++i) size += list[i].size() + 2;
@@ -102,7 +67,8 @@ FileBytes Serialize(const StringList& list) {
   char* out = bytes.block.data();
   for (std::size_t i = 0; i < count; ++i) {
     // Entries of a sorted list lie scattered in memory.
-    if (i + kEntriesAhead < count) Prefetch(list[i + kEntriesAhead].data());
+    if (i + kEntriesAhead < count)
+      internal::Prefetch(list[i + kEntriesAhead].data());
     const std::string_view entry = list[i];
     if (!entry.empty()) std::memcpy(out, entry.data(), entry.size());
     out += entry.size();
@@ -113,57 +79,40 @@ FileBytes Serialize(const StringList& list) {
 }
 
 FileBytes SerializeOrThrow(const StringList& list) {
-  try {
-    return Serialize(list);
-  } catch (const std::bad_alloc&) {
-    throw Failure(std::string(messages::kOutOfMemory));
-  }
+  return internal::ReportingOutOfMemory(
+      [&] { return Serialize(internal::StringListAccess::Impl(list)); });
 }
 
 }  // namespace
 
-std::string_view TextOf(std::string_view bytes) {
-  return bytes.substr(0, bytes.find('\0'));
-}
-
-BigVector<std::string_view> SplitLines(std::string_view text) {
-  // Counted first, so that the array holds exactly 16 bytes a line.
-  std::size_t count = 0;
-  ForEachLine(text, [&count](std::string_view) { ++count; });
-  BigVector<std::string_view> lines;
-  lines.reserve(count);
-  ForEachLine(text, [&lines](std::string_view line) { lines.push_back(line); });
-  return lines;
-}
-
 void LoadLinesFromFile(StringList& list, const std::string& file_name) {
-  const UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) throw Failure(messages::CannotOpen(file_name));
+  const internal::UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) throw Failure::CannotOpen(file_name);
   LoadLinesFromDescriptor(list, fd.get(), file_name);
 }
 
 void LoadLinesFromDescriptor(StringList& list, int fd,
                              const std::string& name) {
-  try {
+  internal::ReportingOutOfMemory([&] {
     FileBytes bytes = ReadToEnd(fd, name);
-    BigVector<std::string_view> lines =
-        SplitLines(TextOf(std::string_view(bytes.block.data(), bytes.size)));
-    list.Assign(std::move(bytes.block), std::move(lines));
-  } catch (const std::bad_alloc&) {
-    throw Failure(std::string(messages::kOutOfMemory));
-  }
+    internal::BigVector<std::string_view> lines = internal::SplitLines(
+        internal::TextOf(std::string_view(bytes.block.data(), bytes.size)));
+    internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
+                                                  std::move(lines));
+  });
 }
 
 void SaveLinesToFile(const StringList& list, const std::string& file_name) {
   const FileBytes bytes = SerializeOrThrow(list);
-  ReplaceFileContents(file_name,
-                      std::string_view(bytes.block.data(), bytes.size));
+  internal::ReplaceFileContents(
+      file_name, std::string_view(bytes.block.data(), bytes.size));
 }
 
 void WriteLines(const StringList& list, int fd) {
   const FileBytes bytes = SerializeOrThrow(list);
-  if (!WriteAll(fd, std::string_view(bytes.block.data(), bytes.size))) {
-    throw Failure(std::string(messages::kStreamWriteError));
+  if (!internal::WriteAll(fd,
+                          std::string_view(bytes.block.data(), bytes.size))) {
+    throw Failure::StreamWriteError();
   }
 }
 

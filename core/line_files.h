@@ -2,16 +2,16 @@
 #define DOMAINSAMMLER_CORE_LINE_FILES_H_
 
 #include <string>
-#include <string_view>
 
-#include "core/huge_page_allocator.h"
 #include "core/string_list.h"
 
 namespace core {
 
-// Replaces every entry of `list` by the lines of the file `file_name`. Throws
-// Failure "Datei <file_name> kann nicht geöffnet werden" when it cannot be
-// read, leaving `list` as it was.
+// Replaces every entry of `list` by the lines of the file `file_name`: they
+// end at CR LF, CR or LF, and a NUL byte ends the text. Throws
+// Failure::CannotOpen() when the file cannot be read, leaving `list` as it
+// was; Failure::CannotInsertLine() when `list` refuses a line, keeping the
+// lines before it; Failure::OutOfMemory().
 void LoadLinesFromFile(StringList& list, const std::string& file_name);
 
 // Like LoadLinesFromFile(), but reads the open file descriptor `fd` to its
@@ -20,20 +20,13 @@ void LoadLinesFromDescriptor(StringList& list, int fd, const std::string& name);
 
 // Writes every entry of `list`, each followed by CR LF, to `file_name`,
 // replacing the file as a whole only once it is completely written. Throws
-// Failure "Datei <file_name> kann nicht erstellt werden" or
-// "Stream-Schreibfehler"; a failed save leaves an existing file as it was.
+// Failure::CannotCreate() or Failure::StreamWriteError(); a failed save
+// leaves an existing file as it was.
 void SaveLinesToFile(const StringList& list, const std::string& file_name);
 
 // Writes every entry of `list`, each followed by CR LF, to the open file
-// descriptor `fd`. Throws Failure "Stream-Schreibfehler".
+// descriptor `fd`. Throws Failure::StreamWriteError().
 void WriteLines(const StringList& list, int fd);
-
-// The text of a file's bytes: everything before the first NUL byte.
-std::string_view TextOf(std::string_view bytes);
-
-// The lines of `text`, split at CR LF, CR and LF; a line end at the very end
-// starts no further line.
-BigVector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace core
 

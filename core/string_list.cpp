@@ -3,16 +3,54 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iterator>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "core/failure.h"
-#include "core/messages.h"
-#include "core/prefetch.h"
+#include "core/internal/out_of_memory.h"
+#include "core/internal/prefetch.h"
+#include "core/internal/string_list_impl.h"
 
 namespace core {
+
+using internal::StringListAccess;
+using internal::StringListImpl;
+
+StringList::StringList(Order order, std::size_t capacity)
+    : order_(order),
+      capacity_(std::min(capacity, kMaxEntries)),
+      impl_(std::make_unique<StringListImpl>(order_, capacity_)) {}
+
+StringList::StringList(StringList&& other) noexcept = default;
+StringList& StringList::operator=(StringList&& other) noexcept = default;
+StringList::~StringList() = default;
+
+std::size_t StringList::Count() const {
+  return StringListAccess::Impl(*this).Count();
+}
+
+std::string_view StringList::operator[](std::size_t index) const {
+  return StringListAccess::Impl(*this)[index];
+}
+
+void StringList::Add(std::string_view entry) {
+  StringListImpl& impl = StringListAccess::Impl(*this);
+  internal::ReportingOutOfMemory(
+      [&] { impl.Append(entry, StringListImpl::HashOf(entry)); });
+  impl.MergePending();
+}
+
+void StringList::Clear() {
+  internal::ReportingOutOfMemory(
+      [this] { impl_ = std::make_unique<StringListImpl>(order_, capacity_); });
+}
+
+bool StringList::Contains(std::string_view entry) const {
+  return StringListAccess::Impl(*this).Contains(entry,
+                                                StringListImpl::HashOf(entry));
+}
+
+namespace internal {
 namespace {
 
 constexpr std::size_t kArenaChunk = std::size_t{4} << 20;
@@ -34,35 +72,55 @@ std::uint64_t KeyAt(std::string_view entry, std::size_t offset) {
   return key;
 }
 
-[[noreturn]] void ThrowCannotInsert() {
-  throw Failure(std::string(messages::kCannotInsertLine));
-}
-
-[[noreturn]] void ThrowOutOfMemory() {
-  throw Failure(std::string(messages::kOutOfMemory));
+// Sorts `entries` by their first sixteen bytes, which mostly decide without
+// touching the scattered strings. Throws std::bad_alloc.
+template <typename Iterator>
+void SortByPrefixKeys(Iterator begin, Iterator end) {
+  struct Keyed {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::string_view entry;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<std::size_t>(end - begin));
+  for (Iterator i = begin; i != end; ++i) {
+    keyed.push_back(Keyed{KeyAt(*i, 0), KeyAt(*i, 8), *i});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    return a.entry < b.entry;
+  });
+  for (const Keyed& k : keyed) *begin++ = k.entry;
 }
 
 }  // namespace
 
-StringList::StringList(Order order, std::size_t capacity)
-    : order_(order), capacity_(std::min(capacity, kMaxEntries)) {}
+StringListImpl& StringListAccess::Impl(StringList& list) {
+  if (!list.impl_) list.Clear();
+  return *list.impl_;
+}
 
-std::uint64_t StringList::HashOf(std::string_view entry) {
+const StringListImpl& StringListAccess::Impl(const StringList& list) {
+  static const StringListImpl kEmpty(StringList::Order::kAsAdded, 0);
+  return list.impl_ ? *list.impl_ : kEmpty;
+}
+
+StringListImpl::StringListImpl(Order order, std::size_t capacity)
+    : order_(order), capacity_(capacity) {}
+
+std::uint64_t StringListImpl::HashOf(std::string_view entry) {
   return std::hash<std::string_view>{}(entry);
 }
 
-void StringList::Add(std::string_view entry, std::uint64_t hash) {
+void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
   const bool indexed = order_ == Order::kSorted;
   if (entries_.size() >= capacity_ ||
       (indexed && entry.size() > kMaxIndexedSize)) {
-    ThrowCannotInsert();
+    throw Failure::CannotInsertLine();
   }
-  try {
-    if (indexed) ReserveIndexFor(entries_.size() + 1);
-    entries_.push_back(CopyToArena(entry));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  if (indexed) ReserveIndexFor(entries_.size() + 1);
+  entries_.push_back(CopyToArena(entry));
   if (indexed) {
     Index(entries_.back(), static_cast<std::uint32_t>(hash));
   } else {
@@ -70,9 +128,8 @@ void StringList::Add(std::string_view entry, std::uint64_t hash) {
   }
 }
 
-void StringList::Clear() { *this = StringList(order_, capacity_); }
-
-bool StringList::Contains(std::string_view entry, std::uint64_t hash) const {
+bool StringListImpl::Contains(std::string_view entry,
+                              std::uint64_t hash) const {
   if (order_ == Order::kAsAdded) {
     return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
   }
@@ -91,13 +148,13 @@ bool StringList::Contains(std::string_view entry, std::uint64_t hash) const {
   return false;
 }
 
-void StringList::PrefetchSlot(std::uint64_t hash) const {
+void StringListImpl::PrefetchSlot(std::uint64_t hash) const {
   if (!slots_.empty()) {
     Prefetch(&slots_[static_cast<std::uint32_t>(hash) & (slots_.size() - 1)]);
   }
 }
 
-void StringList::PrefetchEntry(std::uint64_t hash) const {
+void StringListImpl::PrefetchEntry(std::uint64_t hash) const {
   if (slots_.empty()) return;
   const auto hash32 = static_cast<std::uint32_t>(hash);
   const std::size_t mask = slots_.size() - 1;
@@ -110,28 +167,26 @@ void StringList::PrefetchEntry(std::uint64_t hash) const {
   }
 }
 
-void StringList::Assign(ByteBlock storage, BigVector<std::string_view> lines) {
+void StringListImpl::Assign(ByteBlock storage,
+                            BigVector<std::string_view> lines) {
   const bool too_many = lines.size() > capacity_;
   if (too_many) lines.resize(capacity_);
+  StringListImpl fresh(order_, capacity_);
   if (order_ == Order::kSorted) {
     // Sorted lists copy, so that every entry is checked and indexed.
-    Clear();
-    for (const std::string_view line : lines) Add(line);
+    *this = std::move(fresh);
+    const MergeOnExit merge(*this);
+    for (const std::string_view line : lines) Append(line, HashOf(line));
   } else {
-    try {
-      StringList fresh(order_, capacity_);
-      fresh.storage_.push_back(std::move(storage));
-      fresh.entries_ = std::move(lines);
-      fresh.merged_ = fresh.entries_.size();
-      *this = std::move(fresh);
-    } catch (const std::bad_alloc&) {
-      ThrowOutOfMemory();
-    }
+    fresh.storage_.push_back(std::move(storage));
+    fresh.entries_ = std::move(lines);
+    fresh.merged_ = fresh.entries_.size();
+    *this = std::move(fresh);
   }
-  if (too_many) ThrowCannotInsert();
+  if (too_many) throw Failure::CannotInsertLine();
 }
 
-std::string_view StringList::CopyToArena(std::string_view entry) {
+std::string_view StringListImpl::CopyToArena(std::string_view entry) {
   if (entry.empty()) return {};
   if (entry.size() > static_cast<std::size_t>(arena_end_ - arena_next_)) {
     ByteBlock chunk(std::max(kArenaChunk, entry.size()));
@@ -146,7 +201,7 @@ std::string_view StringList::CopyToArena(std::string_view entry) {
 }
 
 // Keeps the index at most half full, so that probe runs stay short.
-void StringList::ReserveIndexFor(std::size_t count) {
+void StringListImpl::ReserveIndexFor(std::size_t count) {
   if (count * 2 <= slots_.size()) return;
   std::size_t size = std::max(kMinSlots, slots_.size());
   while (size < count * 2) size *= 2;
@@ -159,7 +214,7 @@ void StringList::ReserveIndexFor(std::size_t count) {
   }
 }
 
-void StringList::Index(std::string_view entry, std::uint32_t hash) {
+void StringListImpl::Index(std::string_view entry, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   while (slots_[i].data != nullptr) i = (i + 1) & mask;
@@ -167,37 +222,30 @@ void StringList::Index(std::string_view entry, std::uint32_t hash) {
                    static_cast<std::uint32_t>(entry.size()), hash};
 }
 
-// Sorts the pending entries by their first sixteen bytes, which mostly
-// decide without touching the scattered strings, then merges them into place.
-void StringList::MergePending() const {
-  struct Keyed {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::string_view entry;
-  };
+void StringListImpl::SortPending() noexcept {
+  const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(merged_);
   try {
-    std::vector<Keyed> pending;
-    pending.reserve(entries_.size() - merged_);
-    for (std::size_t i = merged_; i < entries_.size(); ++i) {
-      const std::string_view entry = entries_[i];
-      pending.push_back(Keyed{KeyAt(entry, 0), KeyAt(entry, 8), entry});
-    }
-    std::sort(pending.begin(), pending.end(),
-              [](const Keyed& a, const Keyed& b) {
-                if (a.head != b.head) return a.head < b.head;
-                if (a.tail != b.tail) return a.tail < b.tail;
-                return a.entry < b.entry;
-              });
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      entries_[merged_ + i] = pending[i].entry;
-    }
+    SortByPrefixKeys(begin, entries_.end());
   } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
+    std::sort(begin, entries_.end());
   }
-  std::inplace_merge(entries_.begin(),
-                     entries_.begin() + static_cast<std::ptrdiff_t>(merged_),
-                     entries_.end());
+}
+
+void StringListImpl::MergePending() noexcept {
+  const std::size_t pending = entries_.size() - merged_;
+  if (pending == 0) return;
+  const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(merged_);
+  if (pending == 1) {
+    // One new entry: shift it into place rather than merge two runs.
+    std::rotate(std::upper_bound(entries_.begin(), middle, entries_.back()),
+                entries_.end() - 1, entries_.end());
+  } else {
+    SortPending();
+    // Falls back to a merge without buffer when memory is short.
+    std::inplace_merge(entries_.begin(), middle, entries_.end());
+  }
   merged_ = entries_.size();
 }
 
+}  // namespace internal
 }  // namespace core

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/internal/line_splitting.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
 
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> expected = ModelLines(bytes);
 
-  const core::BigVector<std::string_view> split =
-      core::SplitLines(core::TextOf(bytes));
+  const core::internal::BigVector<std::string_view> split =
+      core::internal::SplitLines(core::internal::TextOf(bytes));
   Check(std::vector<std::string_view>(split.begin(), split.end()) == expected);
 
   const int fd = memfd_create("lines", MFD_CLOEXEC);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/failure.h"
-#include "core/messages.h"
 #include "ui/application_title.h"
 
 Application::Application(int& argc, char** argv)
@@ -33,15 +32,14 @@ void Application::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const core::Failure& failure) {
-    ShowFailure(QString::fromUtf8(failure.what()));
+    ShowFailure(failure);
   } catch (const std::bad_alloc&) {
-    ShowFailure(QString::fromUtf8(core::messages::kOutOfMemory.data(),
-                                  core::messages::kOutOfMemory.size()));
+    ShowFailure(core::Failure::OutOfMemory());
   }
 }
 
-void Application::ShowFailure(const QString& message) {
-  const std::string shown = core::messages::ForDisplay(message.toStdString());
+void Application::ShowFailure(const core::Failure& failure) {
+  const std::string shown = failure.ForDisplay();
   const auto* application = qobject_cast<Application*>(instance());
   QMessageBox::critical(
       activeWindow(), application != nullptr ? application->title() : QString(),

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/failure.h"
+
 // The application object. Commands run through it, and it reports the
 // failures that escape them, so that no exception crosses Qt's own code.
 class Application : public QApplication {
@@ -20,9 +22,9 @@ class Application : public QApplication {
   // the program goes on.
   static void RunCommand(const std::function<void()>& command);
 
-  // Shows `message` in a critical message box with the title as caption and
-  // a final "." added by the usual rule; returns when the user closes it.
-  static void ShowFailure(const QString& message);
+  // Shows `failure` in a critical message box with the title as caption;
+  // returns when the user closes it.
+  static void ShowFailure(const core::Failure& failure);
 
  private:
   QString title_;

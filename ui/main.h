@@ -36,8 +36,10 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   QString open_choice_;
   QString save_choice_;
 
-  core::StringList addresses_;
-  core::StringList domains_{core::StringList::Order::kSorted};
+  core::StringList addresses_{core::StringList::Order::kAsAdded,
+                              StringListModel::kMaxRows};
+  core::StringList domains_{core::StringList::Order::kSorted,
+                            StringListModel::kMaxRows};
   std::unique_ptr<StringListModel> addresses_model_;
   std::unique_ptr<StringListModel> domains_model_;
 };

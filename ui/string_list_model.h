@@ -2,6 +2,8 @@
 #define DOMAINSAMMLER_UI_STRING_LIST_MODEL_H_
 
 #include <QAbstractListModel>
+#include <climits>
+#include <cstddef>
 
 #include "core/string_list.h"
 
@@ -25,6 +27,10 @@ class StringListModel : public QAbstractListModel {
    private:
     StringListModel& model_;
   };
+
+  // The most rows a view can show; a list created with this capacity shows
+  // all its entries.
+  static constexpr std::size_t kMaxRows = INT_MAX;
 
   // `list` must outlive the model.
   explicit StringListModel(const core::StringList& list,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

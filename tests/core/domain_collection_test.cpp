@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "tests/support/string_lists.h"
 
 namespace core {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-StringList ListOf(const Lines& lines,
-                  StringList::Order order = StringList::Order::kAsAdded) {
-  StringList list(order);
-  for (const std::string& line : lines) list.Add(line);
-  return list;
-}
-
-Lines Entries(const StringList& list) {
-  Lines entries;
-  for (std::size_t i = 0; i < list.Count(); ++i) entries.emplace_back(list[i]);
-  return entries;
-}
+using test::Entries;
+using test::Lines;
+using test::ListOf;
 
 struct ExtractCase {
   std::string line;

@@ -14,34 +14,17 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/string_lists.h"
+#include "tests/support/temp_dir.h"
 
 namespace core {
 namespace {
 
-using Lines = std::vector<std::string>;
 using std::string_literals::operator""s;
-
-Lines Entries(const StringList& list) {
-  Lines entries;
-  for (std::size_t i = 0; i < list.Count(); ++i) entries.emplace_back(list[i]);
-  return entries;
-}
-
-StringList ListOf(const Lines& lines) {
-  StringList list;
-  for (const std::string& line : lines) list.Add(line);
-  return list;
-}
-
-std::string FailureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
+using test::Entries;
+using test::FailureOf;
+using test::Lines;
+using test::ListOf;
 
 Lines FilesIn(const std::filesystem::path& dir) {
   Lines names;

@@ -6,18 +6,17 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/domain_collection.h"
 #include "core/failure.h"
+#include "tests/support/string_lists.h"
 
 namespace core {
 namespace {
 
-std::vector<std::string> Entries(const StringList& list) {
-  std::vector<std::string> entries;
-  for (std::size_t i = 0; i < list.Count(); ++i) entries.emplace_back(list[i]);
-  return entries;
-}
+using test::Entries;
 
 TEST(StringListTest, AsAddedKeepsOrderAndDuplicates) {
   StringList list;
@@ -94,6 +93,47 @@ TEST(StringListTest, LongEntriesOutgrowArenaChunks) {
   list.Add("a");
   EXPECT_EQ(list[1], big);
   EXPECT_TRUE(list.Contains(big));
+}
+
+// Reads must only read: two threads reading at once after a bulk run and
+// after single adds is a data race under ThreadSanitizer otherwise.
+TEST(StringListTest, SortedListIsReadableFromTwoThreads) {
+  StringList addresses;
+  for (int i = 0; i < 5000; ++i) {
+    addresses.Add("a@d" + std::to_string(i * 7919 % 5000) + ".de");
+  }
+  StringList list(StringList::Order::kSorted);
+  CollectDomains(addresses, "", list);
+  list.Add("0.de");
+  list.Add("zz.de");
+  const std::vector<std::string> expected = Entries(list);
+  ASSERT_TRUE(std::is_sorted(expected.begin(), expected.end()));
+
+  auto read_all = [&list] {
+    std::vector<std::string> seen = Entries(list);
+    for (const std::string& entry : seen) {
+      if (!list.Contains(entry)) seen.clear();
+    }
+    return seen;
+  };
+  std::vector<std::string> from_thread;
+  std::thread reader([&] { from_thread = read_all(); });
+  const std::vector<std::string> from_main = read_all();
+  reader.join();
+  EXPECT_EQ(from_main, expected);
+  EXPECT_EQ(from_thread, expected);
+}
+
+TEST(StringListTest, MovedFromListIsEmptyAndUsable) {
+  StringList list(StringList::Order::kSorted);
+  list.Add("b");
+  StringList taken = std::move(list);
+  EXPECT_EQ(list.Count(), 0u);  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(list.Contains("b"));
+  list.Add("c");
+  list.Add("a");
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(Entries(taken), std::vector<std::string>{"b"});
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "core/substring_index.h"
+#include "core/internal/substring_index.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-namespace core {
+namespace core::internal {
 namespace {
 
 TEST(SubstringIndexTest, AnswersLikeFind) {
@@ -48,4 +48,4 @@ TEST(SubstringIndexTest, HandlesEveryByteValue) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace core::internal

@@ -1,12 +1,20 @@
-#include "tests/ui/list_view_test.h"
-
+#include <QObject>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
 
 #include "core/string_list.h"
+#include "tests/support/headless_test_main.h"
 #include "ui/string_list_model.h"
 #include "ui/uniform_list_view.h"
+
+// The uniform list view: every row reachable by scrolling, clicks, keys.
+class ListViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ClicksAndKeysReachEveryRow();
+};
 
 void ListViewTest::ClicksAndKeysReachEveryRow() {
   core::StringList list;
@@ -35,3 +43,6 @@ void ListViewTest::ClicksAndKeysReachEveryRow() {
   QCOMPARE(view.currentIndex(), last);
   QCOMPARE(view.selectionModel()->selectedIndexes(), QModelIndexList{last});
 }
+
+DOMAINSAMMLER_HEADLESS_TEST_MAIN(ListViewTest)
+#include "list_view_test.moc"

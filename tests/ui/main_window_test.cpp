@@ -1,14 +1,49 @@
-#include "tests/ui/main_window_test.h"
-
 #include <QFile>
 #include <QLineEdit>
+#include <QObject>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <memory>
 
 #include "core/domain_collection.h"
-#include "tests/ui/modal_driver.h"
+#include "tests/support/headless_test_main.h"
+#include "tests/support/modal_driver.h"
+#include "ui/main.h"
 #include "ui/uniform_list_view.h"
+
+// Drives the real window the way a user does: clicks, typed file names.
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void FreshWindowShowsEmptyListsAndDefaults();
+  void ResizingKeepsPlacesAndWidths();
+  void FileDialogsOfferAllFiles();
+  void LoadShowsLinesOfTypedFile();
+  void CancelledOpenChangesNothing();
+  void CollectShowsSortedDomainsAndSavesThem();
+  void CancelledSaveKeepsDomainsForNextSave();
+  void SecondFileMergesIntoCollectedDomains();
+  void MissingFileIsReportedAndListStays();
+  void FailedSaveIsReportedAndDomainsStay();
+  void SavingOntoAddressFileReplacesIt();
+
+ private:
+  QString WriteFile(const QString& name, const QByteArray& bytes) const;
+  void Load(const QString& path);
+  void CollectAndSave(const QString& path);
+  void CollectAndCancel();
+  QStringList Rows(const char* list_name) const;
+  QPushButton* Button(const char* name) const;
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TForm1> window_;
+};
 
 void MainWindowTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
@@ -191,7 +226,7 @@ void MainWindowTest::MissingFileIsReportedAndListStays() {
 
   QCOMPARE(shown.text,
            QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
-  QCOMPARE(shown.title, QStringLiteral("ui_tests"));
+  QCOMPARE(shown.title, QStringLiteral("main_window_test"));
   QCOMPARE(shown.icon, QMessageBox::Critical);
   QCOMPARE(shown.buttons, 1);
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
@@ -215,3 +250,6 @@ void MainWindowTest::SavingOntoAddressFileReplacesIt() {
   CollectAndSave(path);
   QCOMPARE(ReadFile(path), QByteArray("d.de\r\nf.de\r\n"));
 }
+
+DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,11 +1,19 @@
-#include "tests/ui/model_test.h"
-
 #include <QAbstractItemModelTester>
+#include <QObject>
 #include <QTest>
 
 #include "core/failure.h"
-#include "ui/application_title.h"
+#include "tests/support/headless_test_main.h"
 #include "ui/string_list_model.h"
+
+// The list model under QAbstractItemModelTester.
+class ModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ModelPassesItemModelTesterThroughChanges();
+  void ModelShowsBytesAsLatin1();
+};
 
 void ModelTest::ModelPassesItemModelTesterThroughChanges() {
   core::StringList list(core::StringList::Order::kSorted, 3);
@@ -38,23 +46,5 @@ void ModelTest::ModelShowsBytesAsLatin1() {
            QStringLiteral(u"\u00E4\u00F6\u00FC@\u00DF.de"));
 }
 
-void ModelTest::ApplicationTitleFollowsExecutableName_data() {
-  QTest::addColumn<QString>("path");
-  QTest::addColumn<QString>("title");
-  QTest::newRow("plain") << "/usr/bin/domainsammler"
-                         << "domainsammler";
-  QTest::newRow("extension") << "/opt/Project1.exe"
-                             << "Project1";
-  QTest::newRow("first dot") << "/a/DOMAIN.Sammler.bin"
-                             << "Domain";
-  QTest::newRow("no folder") << "XY"
-                             << "Xy";
-  QTest::newRow("non-ASCII")
-      << QStringLiteral(u"/a/\u00C4RGER") << QStringLiteral(u"\u00C4rger");
-}
-
-void ModelTest::ApplicationTitleFollowsExecutableName() {
-  QFETCH(QString, path);
-  QFETCH(QString, title);
-  QCOMPARE(ApplicationTitle(path), title);
-}
+DOMAINSAMMLER_HEADLESS_TEST_MAIN(ModelTest)
+#include "model_test.moc"

@@ -1,15 +1,13 @@
-#include "core/byte_block.h"
+#include "core/internal/byte_block.h"
 
 #include <sys/mman.h>
 
 #include <new>
 #include <utility>
 
-#include "core/huge_page_allocator.h"
+#include "core/internal/huge_page_allocator.h"
 
-namespace core {
-
-namespace internal {
+namespace core::internal {
 
 void* MapHugePages(std::size_t bytes) {
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
@@ -23,11 +21,9 @@ void* MapHugePages(std::size_t bytes) {
 
 void UnmapHugePages(void* memory, std::size_t bytes) { munmap(memory, bytes); }
 
-}  // namespace internal
-
 ByteBlock::ByteBlock(std::size_t capacity) {
   if (capacity == 0) return;
-  data_ = static_cast<char*>(internal::MapHugePages(capacity));
+  data_ = static_cast<char*>(MapHugePages(capacity));
   capacity_ = capacity;
 }
 
@@ -42,7 +38,7 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
 }
 
 ByteBlock::~ByteBlock() {
-  if (data_ != nullptr) internal::UnmapHugePages(data_, capacity_);
+  if (data_ != nullptr) UnmapHugePages(data_, capacity_);
 }
 
-}  // namespace core
+}  // namespace core::internal

@@ -1,9 +1,9 @@
-#ifndef DOMAINSAMMLER_CORE_BYTE_BLOCK_H_
-#define DOMAINSAMMLER_CORE_BYTE_BLOCK_H_
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_BYTE_BLOCK_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_BYTE_BLOCK_H_
 
 #include <cstddef>
 
-namespace core {
+namespace core::internal {
 
 // One owned, uninitialised block of memory that never moves, mapped straight
 // from the system so that big blocks fault in as huge pages.
@@ -26,6 +26,6 @@ class ByteBlock {
   std::size_t capacity_ = 0;
 };
 
-}  // namespace core
+}  // namespace core::internal
 
-#endif  // DOMAINSAMMLER_CORE_BYTE_BLOCK_H_
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_BYTE_BLOCK_H_

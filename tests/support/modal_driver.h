@@ -1,5 +1,5 @@
-#ifndef DOMAINSAMMLER_TESTS_UI_MODAL_DRIVER_H_
-#define DOMAINSAMMLER_TESTS_UI_MODAL_DRIVER_H_
+#ifndef DOMAINSAMMLER_TESTS_SUPPORT_MODAL_DRIVER_H_
+#define DOMAINSAMMLER_TESTS_SUPPORT_MODAL_DRIVER_H_
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,4 +71,4 @@ inline void ReadAndConfirm(QMessageBox* box, ShownBox& shown) {
 
 }  // namespace test
 
-#endif  // DOMAINSAMMLER_TESTS_UI_MODAL_DRIVER_H_
+#endif  // DOMAINSAMMLER_TESTS_SUPPORT_MODAL_DRIVER_H_

@@ -1,18 +1,16 @@
-#ifndef DOMAINSAMMLER_CORE_HUGE_PAGE_ALLOCATOR_H_
-#define DOMAINSAMMLER_CORE_HUGE_PAGE_ALLOCATOR_H_
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_HUGE_PAGE_ALLOCATOR_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_HUGE_PAGE_ALLOCATOR_H_
 
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
-namespace core {
+namespace core::internal {
 
-namespace internal {
 void* MapHugePages(std::size_t bytes);  // throws std::bad_alloc
 void UnmapHugePages(void* memory, std::size_t bytes);
 inline constexpr std::size_t kHugePageThreshold = std::size_t{2} << 20;
-}  // namespace internal
 
 // Serves big arrays from huge pages, where a list of millions of entries
 // would otherwise take hundreds of thousands of page faults; small ones come
@@ -28,18 +26,18 @@ class HugePageAllocator {
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < internal::kHugePageThreshold) {
+    if (bytes < kHugePageThreshold) {
       return std::allocator<T>().allocate(n);
     }
-    return static_cast<T*>(internal::MapHugePages(bytes));
+    return static_cast<T*>(MapHugePages(bytes));
   }
 
   void deallocate(T* memory, std::size_t n) noexcept {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < internal::kHugePageThreshold) {
+    if (bytes < kHugePageThreshold) {
       std::allocator<T>().deallocate(memory, n);
     } else {
-      internal::UnmapHugePages(memory, bytes);
+      UnmapHugePages(memory, bytes);
     }
   }
 
@@ -51,6 +49,6 @@ class HugePageAllocator {
 template <typename T>
 using BigVector = std::vector<T, HugePageAllocator<T>>;
 
-}  // namespace core
+}  // namespace core::internal
 
-#endif  // DOMAINSAMMLER_CORE_HUGE_PAGE_ALLOCATOR_H_
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_HUGE_PAGE_ALLOCATOR_H_

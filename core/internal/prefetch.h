@@ -1,7 +1,7 @@
-#ifndef DOMAINSAMMLER_CORE_PREFETCH_H_
-#define DOMAINSAMMLER_CORE_PREFETCH_H_
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_PREFETCH_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_PREFETCH_H_
 
-namespace core {
+namespace core::internal {
 
 // Asks the processor to start loading `address` into the cache; a hint that
 // never faults and changes nothing.
@@ -13,6 +13,6 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-}  // namespace core
+}  // namespace core::internal
 
-#endif  // DOMAINSAMMLER_CORE_PREFETCH_H_
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_PREFETCH_H_

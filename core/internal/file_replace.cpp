@@ -1,4 +1,4 @@
-#include "core/file_replace.h"
+#include "core/internal/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,29 +6,24 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/failure.h"
-#include "core/messages.h"
-#include "core/unique_fd.h"
+#include "core/internal/unique_fd.h"
 
-namespace core {
+namespace core::internal {
 namespace {
-
-[[noreturn]] void ThrowCannotCreate(const std::string& file_name) {
-  throw Failure(messages::CannotCreate(file_name));
-}
-
-[[noreturn]] void ThrowWriteError() {
-  throw Failure(std::string(messages::kStreamWriteError));
-}
 
 void WriteInPlace(const std::string& file_name, std::string_view bytes) {
   UniqueFd fd(
       open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.valid()) ThrowCannotCreate(file_name);
-  if (!WriteAll(fd.get(), bytes) || !fd.Close()) ThrowWriteError();
+  if (!fd.valid()) throw Failure::CannotCreate(file_name);
+  if (!WriteAll(fd.get(), bytes) || !fd.Close())
+    throw Failure::StreamWriteError();
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -52,10 +47,29 @@ bool MayWrite(const std::string& path) {
   return UniqueFd(open(path.c_str(), O_WRONLY | O_CLOEXEC)).valid();
 }
 
-mode_t ModeForNewFile() {
+// The umask as the kernel reports it, so that learning it changes nothing
+// another thread could see.
+std::optional<mode_t> UmaskFromProc() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  return std::nullopt;
+}
+
+// Read once before main(), while the process has a single thread: setting
+// the umask is the only portable way to read it.
+const mode_t kUmaskAtStart = [] {
   const mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  return mask;
+}();
+
+mode_t ModeForNewFile() {
+  return 0666 & ~UmaskFromProc().value_or(kUmaskAtStart);
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -117,7 +131,7 @@ void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
   }
   const std::string target = is_link ? ResolvedTarget(file_name) : file_name;
   if (target.empty()) return WriteInPlace(file_name, bytes);
-  if (exists && !MayWrite(target)) ThrowCannotCreate(file_name);
+  if (exists && !MayWrite(target)) throw Failure::CannotCreate(file_name);
 
   TemporarySibling temporary(target);
   if (!temporary.created()) return WriteInPlace(file_name, bytes);
@@ -130,10 +144,10 @@ void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
   const mode_t mode = exists ? existing.st_mode & 07777 : ModeForNewFile();
   if (fchmod(temporary.fd(), mode) != 0 || !WriteAll(temporary.fd(), bytes) ||
       fsync(temporary.fd()) != 0 || !temporary.Close()) {
-    ThrowWriteError();
+    throw Failure::StreamWriteError();
   }
-  if (!temporary.MoveTo(target)) ThrowCannotCreate(file_name);
+  if (!temporary.MoveTo(target)) throw Failure::CannotCreate(file_name);
   SyncDirectory(DirectoryOf(target));
 }
 
-}  // namespace core
+}  // namespace core::internal

@@ -1,11 +1,11 @@
-#ifndef DOMAINSAMMLER_CORE_SUBSTRING_INDEX_H_
-#define DOMAINSAMMLER_CORE_SUBSTRING_INDEX_H_
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_SUBSTRING_INDEX_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_SUBSTRING_INDEX_H_
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace core {
+namespace core::internal {
 
 // Answers "does this byte string occur in the text?" in time linear in the
 // query, whatever the text's length (a suffix automaton of the text).
@@ -31,6 +31,6 @@ class SubstringIndex {
   std::vector<Edge> edges_;
 };
 
-}  // namespace core
+}  // namespace core::internal
 
-#endif  // DOMAINSAMMLER_CORE_SUBSTRING_INDEX_H_
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_SUBSTRING_INDEX_H_

@@ -1,11 +1,11 @@
-#ifndef DOMAINSAMMLER_CORE_UNIQUE_FD_H_
-#define DOMAINSAMMLER_CORE_UNIQUE_FD_H_
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_UNIQUE_FD_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_UNIQUE_FD_H_
 
 #include <unistd.h>
 
 #include <utility>
 
-namespace core {
+namespace core::internal {
 
 // Owns a POSIX file descriptor and closes it when it goes.
 class UniqueFd {
@@ -32,6 +32,6 @@ class UniqueFd {
   int fd_;
 };
 
-}  // namespace core
+}  // namespace core::internal
 
-#endif  // DOMAINSAMMLER_CORE_UNIQUE_FD_H_
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_UNIQUE_FD_H_

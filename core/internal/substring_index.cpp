@@ -1,8 +1,8 @@
-#include "core/substring_index.h"
+#include "core/internal/substring_index.h"
 
 #include <algorithm>
 
-namespace core {
+namespace core::internal {
 namespace {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
@@ -135,4 +135,4 @@ bool SubstringIndex::Contains(std::string_view needle) const {
   return true;
 }
 
-}  // namespace core
+}  // namespace core::internal

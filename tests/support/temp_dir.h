@@ -1,5 +1,5 @@
-#ifndef DOMAINSAMMLER_TESTS_CORE_TEMP_DIR_H_
-#define DOMAINSAMMLER_TESTS_CORE_TEMP_DIR_H_
+#ifndef DOMAINSAMMLER_TESTS_SUPPORT_TEMP_DIR_H_
+#define DOMAINSAMMLER_TESTS_SUPPORT_TEMP_DIR_H_
 
 #include <filesystem>
 #include <fstream>
@@ -40,4 +40,4 @@ inline std::string ReadBytes(const std::string& path) {
 
 }  // namespace test
 
-#endif  // DOMAINSAMMLER_TESTS_CORE_TEMP_DIR_H_
+#endif  // DOMAINSAMMLER_TESTS_SUPPORT_TEMP_DIR_H_

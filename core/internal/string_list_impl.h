@@ -1,0 +1,104 @@
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_STRING_LIST_IMPL_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_STRING_LIST_IMPL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/internal/byte_block.h"
+#include "core/internal/huge_page_allocator.h"
+#include "core/string_list.h"
+
+namespace core::internal {
+
+// The storage behind a StringList, with the members that core's bulk paths
+// use to go faster than one public call per entry: precomputed hashes,
+// prefetch hints, batched sorting and adopting a loaded file's bytes.
+class StringListImpl {
+ public:
+  using Order = StringList::Order;
+
+  StringListImpl(Order order, std::size_t capacity);
+
+  std::size_t Count() const { return entries_.size(); }
+  // REQUIRES: no pending entries (see Append()).
+  std::string_view operator[](std::size_t index) const {
+    return entries_[index];
+  }
+  std::size_t capacity() const { return capacity_; }
+
+  // The hash that Append() and Contains() use to find an entry.
+  static std::uint64_t HashOf(std::string_view entry);
+
+  // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
+  // indexed at once but only put in order by MergePending(), so a batch of
+  // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
+  void Append(std::string_view entry, std::uint64_t hash);
+
+  // Puts the entries appended since the last merge in order. Never throws:
+  // without memory for the fast sort it sorts more slowly in place.
+  void MergePending() noexcept;
+
+  bool Contains(std::string_view entry, std::uint64_t hash) const;
+
+  // Start fetching the memory that Contains(entry, hash) will read, so that
+  // a caller can overlap lookups: first the index slot, then, once that has
+  // arrived, the entry it leads to. They change nothing.
+  void PrefetchSlot(std::uint64_t hash) const;
+  void PrefetchEntry(std::uint64_t hash) const;
+
+  // Replaces every entry by `lines`, which point into `storage`; a kAsAdded
+  // list takes over both without copying. Takes lines up to the capacity,
+  // then throws like Append(). On std::bad_alloc a kAsAdded list is
+  // unchanged, and a kSorted one keeps the lines copied so far.
+  void Assign(ByteBlock storage, BigVector<std::string_view> lines);
+
+ private:
+  // One entry of the open-addressing index of a kSorted list.
+  struct Slot {
+    const char* data;  // nullptr marks a free slot
+    std::uint32_t size;
+    std::uint32_t hash;  // low hash bits: the home slot, and a cheap filter
+  };
+
+  std::string_view CopyToArena(std::string_view entry);
+  void ReserveIndexFor(std::size_t count);
+  void Index(std::string_view entry, std::uint32_t hash);
+  void SortPending() noexcept;
+
+  Order order_;
+  std::size_t capacity_;
+  std::vector<ByteBlock> storage_;
+  char* arena_next_ = nullptr;
+  char* arena_end_ = nullptr;
+  // [0, merged_) is in order; a kSorted list's later entries are pending.
+  BigVector<std::string_view> entries_;
+  std::size_t merged_ = 0;
+  BigVector<Slot> slots_;  // kSorted: the index, at most half full
+};
+
+// Reaches the storage of a StringList from core's own code.
+struct StringListAccess {
+  // A moved-from list gets fresh storage.
+  static StringListImpl& Impl(StringList& list);
+  // A moved-from list reads as empty.
+  static const StringListImpl& Impl(const StringList& list);
+};
+
+// Merges pending entries when it goes, also when a batch stops with a
+// failure, so that a sorted list is in order whenever the caller sees it.
+class MergeOnExit {
+ public:
+  explicit MergeOnExit(StringListImpl& list) : list_(list) {}
+  MergeOnExit(const MergeOnExit&) = delete;
+  MergeOnExit& operator=(const MergeOnExit&) = delete;
+  ~MergeOnExit() { list_.MergePending(); }
+
+ private:
+  StringListImpl& list_;
+};
+
+}  // namespace core::internal
+
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_STRING_LIST_IMPL_H_
