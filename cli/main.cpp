@@ -1,9 +1,13 @@
 // domainsammler-cli: the window's job for scripts and many files at once.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "core/domain_collection.h"
@@ -14,6 +18,26 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
+
+// The open descriptor that an output path stands for ("-", /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N), so that it is written as it
+// stands, appended to where it appends, rather than replaced as a file.
+std::optional<int> OpenDescriptorNamedBy(std::string_view path) {
+  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = path.substr(prefix.size());
+    int fd = -1;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+    if (error == std::errc() && end == digits.data() + digits.size() &&
+        fcntl(fd, F_GETFD) != -1) {
+      return fd;
+    }
+  }
+  return std::nullopt;
+}
 
 void Collect(const cli::Request& request) {
   core::StringList addresses;
@@ -26,10 +50,12 @@ void Collect(const cli::Request& request) {
     }
     core::CollectDomains(addresses, request.exceptions, domains);
   }
-  if (request.output) {
-    core::SaveLinesToFile(domains, *request.output);
+  const std::optional<int> descriptor =
+      request.output ? OpenDescriptorNamedBy(*request.output) : STDOUT_FILENO;
+  if (descriptor) {
+    core::WriteLines(domains, *descriptor);
   } else {
-    core::WriteLines(domains, STDOUT_FILENO);
+    core::SaveLinesToFile(domains, *request.output);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/internal/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,27 +14,16 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "core/internal/save_signals.h"
 #include "core/internal/unique_fd.h"
 
 namespace core::internal {
 namespace {
 
-void WriteInPlace(const std::string& file_name, std::string_view bytes) {
-  UniqueFd fd(
-      open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.valid()) throw Failure::CannotCreate(file_name);
-  if (!WriteAll(fd.get(), bytes) || !fd.Close())
-    throw Failure::StreamWriteError();
-}
-
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
 }
 
 // The file a symlink finally points to; empty when it points nowhere.
@@ -78,35 +68,191 @@ void SyncDirectory(const std::string& directory) {
   if (fd.valid()) fsync(fd.get());
 }
 
-// A uniquely named sibling file that is removed again unless kept.
-class TemporarySibling {
+// A short name in `directory` that no file has yet, whatever the length of
+// the target's name: ".ds-" and eight random letters.
+std::string RandomSiblingName(const std::string& directory) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[8] = {};
+  if (getrandom(random, sizeof random, 0) != sizeof random) {
+    const auto seed = static_cast<unsigned>(getpid()) ^ random[0];
+    for (unsigned char& byte : random) byte = static_cast<unsigned char>(seed);
+  }
+  std::string name = directory + "/.ds-";
+  for (const unsigned char byte : random) {
+    name += kLetters[byte % (sizeof kLetters - 1)];
+  }
+  return name;
+}
+
+bool OutOfSpace() { return errno == ENOSPC || errno == EDQUOT; }
+
+// The new content written beside the target, then renamed over it, so that
+// the target always holds either its old or its complete new bytes.
+class Sibling {
  public:
-  explicit TemporarySibling(const std::string& target)
-      : path_(DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX"),
-        fd_(mkostemp(path_.data(), O_CLOEXEC)),
-        created_(fd_.valid()) {}
-  TemporarySibling(const TemporarySibling&) = delete;
-  TemporarySibling& operator=(const TemporarySibling&) = delete;
-  ~TemporarySibling() {
-    if (created_ && !kept_) unlink(path_.c_str());
+  Sibling(const std::string& target, SaveSignalGuard& signals)
+      : directory_(DirectoryOf(target)), signals_(signals) {
+    // Unnamed until complete, so that even SIGKILL leaves nothing behind;
+    // naming it later takes /proc.
+    if (access("/proc/self/fd", X_OK) == 0) {
+      fd_ = UniqueFd(
+          open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+      if (fd_.valid()) return;
+    }
+    for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
+      path_ = RandomSiblingName(directory_);
+      fd_ = UniqueFd(
+          open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      if (!fd_.valid() && errno != EEXIST) break;
+    }
+    if (fd_.valid()) signals_.RemoveOnSignal(path_);
+  }
+  Sibling(const Sibling&) = delete;
+  Sibling& operator=(const Sibling&) = delete;
+  ~Sibling() {
+    if (!path_.empty()) unlink(path_.c_str());
+    signals_.RemoveOnSignal("");
   }
 
-  bool created() const { return created_; }
-  int fd() const { return fd_.get(); }
-  bool Close() { return fd_.Close(); }
+  bool created() const { return fd_.valid(); }
 
-  // Renames the file to `target`; true on success.
+  // Writes and flushes `bytes` with the given owner and mode; false with
+  // errno set when the system refuses.
+  bool Write(std::string_view bytes, const struct stat* existing) {
+    if (existing != nullptr &&
+        (existing->st_uid != geteuid() || existing->st_gid != getegid())) {
+      // Best effort: only a privileged user may hand a file to someone else.
+      [[maybe_unused]] const int ignored =
+          fchown(fd_.get(), existing->st_uid, existing->st_gid);
+    }
+    const mode_t mode =
+        existing != nullptr ? existing->st_mode & 07777 : ModeForNewFile();
+    return fchmod(fd_.get(), mode) == 0 && WriteAll(fd_.get(), bytes) &&
+           fsync(fd_.get()) == 0;
+  }
+
+  // Puts the written file in place of `target`; false when it cannot be.
   bool MoveTo(const std::string& target) {
-    kept_ = rename(path_.c_str(), target.c_str()) == 0;
-    return kept_;
+    if (path_.empty() && !LinkUnnamed()) return false;
+    if (rename(path_.c_str(), target.c_str()) != 0) return false;
+    signals_.RemoveOnSignal("");
+    path_.clear();
+    fd_.Close();
+    SyncDirectory(directory_);
+    return true;
   }
 
  private:
-  std::string path_;
+  // Gives the unnamed file a name beside the target, for rename().
+  bool LinkUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::string name = RandomSiblingName(directory_);
+      signals_.RemoveOnSignal(name);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        path_ = std::move(name);
+        return true;
+      }
+      signals_.RemoveOnSignal("");
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  std::string directory_;
+  SaveSignalGuard& signals_;
   UniqueFd fd_;
-  bool created_;
-  bool kept_ = false;
+  std::string path_;  // empty while the file has no name
 };
+
+enum class BesideOutcome { kDone, kNoSibling, kNoSpace };
+
+// Replaces `target` by a sibling holding `bytes`. kNoSpace when the folder
+// lacks the room for old and new side by side: the new bytes may still fit
+// in the old file's place.
+BesideOutcome WriteBeside(const std::string& target, std::string_view bytes,
+                          const struct stat* existing,
+                          const std::string& file_name,
+                          SaveSignalGuard& signals) {
+  Sibling sibling(target, signals);
+  if (!sibling.created()) return BesideOutcome::kNoSibling;
+  if (sibling.Write(bytes, existing)) {
+    if (sibling.MoveTo(target)) return BesideOutcome::kDone;
+    throw Failure::CannotCreate(file_name);
+  }
+  if (OutOfSpace()) return BesideOutcome::kNoSpace;
+  throw Failure::StreamWriteError();
+}
+
+bool WriteAllAt(int fd, std::string_view bytes) {
+  off_t offset = 0;
+  while (!bytes.empty()) {
+    const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
+// The whole content of `fd`; nullopt when it cannot be read.
+std::optional<std::string> ReadAll(int fd) {
+  std::string content;
+  char buffer[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+// Overwrites an existing file where no sibling can be made (a folder that
+// takes no new file, no free inodes). Refuses before touching the file
+// unless the space is reserved or the old bytes are held to be put back.
+void OverwriteKeepingOld(const std::string& target, std::string_view bytes,
+                         const std::string& file_name,
+                         SaveSignalGuard& signals) {
+  UniqueFd fd(open(target.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd.valid()) throw Failure::CannotCreate(file_name);
+  const std::optional<std::string> old = ReadAll(fd.get());
+  if (!old) throw Failure::CannotCreate(file_name);
+  if (bytes.size() > old->size() &&
+      fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0,
+                static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP) {
+    throw Failure::CannotCreate(file_name);
+  }
+  signals.RestoreOnSignal(fd.get(), *old);
+  const bool written =
+      WriteAllAt(fd.get(), bytes) &&
+      ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
+      fsync(fd.get()) == 0;
+  signals.RestoreOnSignal(-1, {});
+  if (written) return;
+  // Old blocks are rewritten where they lie, which needs no new space.
+  WriteAllAt(fd.get(), *old);
+  ftruncate(fd.get(), static_cast<off_t>(old->size()));
+  fsync(fd.get());
+  throw Failure::StreamWriteError();
+}
+
+// Writes a device, a pipe or a new file that cannot be made beside itself.
+void WriteInPlace(const std::string& file_name, std::string_view bytes,
+                  bool remove_on_failure, SaveSignalGuard& signals) {
+  UniqueFd fd(
+      open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) throw Failure::CannotCreate(file_name);
+  if (remove_on_failure) signals.RemoveOnSignal(file_name);
+  if (WriteAll(fd.get(), bytes) && fd.Close()) return;
+  if (remove_on_failure) unlink(file_name.c_str());
+  throw Failure::StreamWriteError();
+}
 
 }  // namespace
 
@@ -121,33 +267,31 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
+  SaveSignalGuard signals;
   struct stat existing {};
   struct stat link {};
   const bool exists = stat(file_name.c_str(), &existing) == 0;
   const bool is_link =
       lstat(file_name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-  if ((exists && !S_ISREG(existing.st_mode)) || (is_link && !exists)) {
-    return WriteInPlace(file_name, bytes);
+  if (exists && !S_ISREG(existing.st_mode)) {
+    return WriteInPlace(file_name, bytes, false, signals);
   }
   const std::string target = is_link ? ResolvedTarget(file_name) : file_name;
-  if (target.empty()) return WriteInPlace(file_name, bytes);
+  if (target.empty()) return WriteInPlace(file_name, bytes, false, signals);
   if (exists && !MayWrite(target)) throw Failure::CannotCreate(file_name);
 
-  TemporarySibling temporary(target);
-  if (!temporary.created()) return WriteInPlace(file_name, bytes);
-  if (exists &&
-      (existing.st_uid != geteuid() || existing.st_gid != getegid())) {
-    // Best effort: only a privileged user may hand a file to someone else.
-    [[maybe_unused]] const int ignored =
-        fchown(temporary.fd(), existing.st_uid, existing.st_gid);
+  switch (WriteBeside(target, bytes, exists ? &existing : nullptr, file_name,
+                      signals)) {
+    case BesideOutcome::kDone:
+      return;
+    case BesideOutcome::kNoSpace:
+      if (!exists) throw Failure::StreamWriteError();
+      break;
+    case BesideOutcome::kNoSibling:
+      break;
   }
-  const mode_t mode = exists ? existing.st_mode & 07777 : ModeForNewFile();
-  if (fchmod(temporary.fd(), mode) != 0 || !WriteAll(temporary.fd(), bytes) ||
-      fsync(temporary.fd()) != 0 || !temporary.Close()) {
-    throw Failure::StreamWriteError();
-  }
-  if (!temporary.MoveTo(target)) throw Failure::CannotCreate(file_name);
-  SyncDirectory(DirectoryOf(target));
+  if (!exists) return WriteInPlace(file_name, bytes, true, signals);
+  OverwriteKeepingOld(target, bytes, file_name, signals);
 }
 
 }  // namespace core::internal

@@ -3,12 +3,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using test::FilesIn;
+using test::Lines;
 
 struct Outcome {
   int exit_code = -1;
@@ -20,17 +29,34 @@ struct Outcome {
 // standard input.
 class CliTest : public ::testing::Test {
  protected:
+  // With `out_before`, standard output is appended to a file that holds
+  // it, as "command >> file" does.
   Outcome Run(const std::vector<std::string>& args,
-              const std::string& input = "") const {
+              const std::string& input = "",
+              const std::optional<std::string>& out_before = {}) const {
     const std::string in = dir_.File(".stdin");
     const std::string out = dir_.File(".stdout");
     const std::string err = dir_.File(".stderr");
     test::WriteBytes(in, input);
+    test::WriteBytes(out, out_before.value_or(""));
+    const pid_t child = Start(args, [&] {
+      RedirectOrDie(in, STDIN_FILENO, O_RDONLY);
+      RedirectOrDie(out, STDOUT_FILENO,
+                    O_WRONLY | (out_before ? O_APPEND : O_TRUNC));
+      RedirectOrDie(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+    });
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(out),
+            test::ReadBytes(err)};
+  }
+
+  // Starts the program with `args` after `redirect` ran in the child.
+  static pid_t Start(const std::vector<std::string>& args,
+                     const std::function<void()>& redirect) {
     const pid_t child = fork();
     if (child == 0) {
-      RedirectOrDie(in, STDIN_FILENO, O_RDONLY);
-      RedirectOrDie(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-      RedirectOrDie(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+      redirect();
       std::vector<char*> argv = {const_cast<char*>(DOMAINSAMMLER_CLI)};
       for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -38,10 +64,7 @@ class CliTest : public ::testing::Test {
       execv(DOMAINSAMMLER_CLI, argv.data());
       _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(out),
-            test::ReadBytes(err)};
+    return child;
   }
 
   static void RedirectOrDie(const std::string& path, int target, int flags) {
@@ -93,6 +116,54 @@ TEST_F(CliTest, OutputOptionReplacesExistingFile) {
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(test::ReadBytes(output), "neu.org\r\n");
+}
+
+TEST_F(CliTest, OutputToOpenDescriptorsWritesThemAsTheyStand) {
+  const std::string file = File("a.txt", "a@neu.org\r\n");
+  for (const char* output : {"-", "/dev/stdout", "/dev/fd/1"}) {
+    const Outcome outcome = Run({"-o", output, file}, "", "log\n");
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "log\nneu.org\r\n") << output;
+  }
+  EXPECT_EQ(FilesIn(dir_.path()),
+            (Lines{".stderr", ".stdin", ".stdout", "a.txt"}));
+}
+
+// A save ended by a signal leaves the old file and nothing else, and the
+// program ends as the signal would have ended it.
+TEST_F(CliTest, TerminatedSaveLeavesOldFileAndNoTrace) {
+  const std::string addresses = dir_.File("many.txt");
+  {
+    std::ofstream out(addresses, std::ios::binary);
+    for (int i = 0; i < 3'000'000; ++i) out << "u@domain-" << i << ".example\n";
+  }
+  const std::string folder = dir_.File("out");
+  std::filesystem::create_directory(folder);
+  const std::string output = folder + "/domains.txt";
+  test::WriteBytes(output, "alt.de\r\n");
+
+  const pid_t child = Start({"-x", "", "-o", output, addresses}, [] {});
+  // Wait until the program holds a file in the output folder open: the
+  // new list being written.
+  const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+  bool saving = false;
+  while (!saving) {
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator(descriptors, error)) {
+      const std::string target = std::filesystem::read_symlink(fd, error);
+      saving = saving || target.rfind(folder + "/", 0) == 0;
+    }
+    if (error) break;  // ended before it was seen
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+
+  ASSERT_TRUE(saving) << "the save was never seen";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(FilesIn(folder), Lines{"domains.txt"});
+  EXPECT_EQ(test::ReadBytes(output), "alt.de\r\n");
 }
 
 TEST_F(CliTest, FailuresExitOneAndWriteNothing) {

@@ -23,17 +23,9 @@ namespace {
 using std::string_literals::operator""s;
 using test::Entries;
 using test::FailureOf;
+using test::FilesIn;
 using test::Lines;
 using test::ListOf;
-
-Lines FilesIn(const std::filesystem::path& dir) {
-  Lines names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class LineFilesTest : public ::testing::Test {
  protected:

@@ -1,11 +1,13 @@
 #ifndef DOMAINSAMMLER_TESTS_SUPPORT_TEMP_DIR_H_
 #define DOMAINSAMMLER_TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test {
 
@@ -28,6 +30,16 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names in `dir`, sorted.
+inline std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 inline void WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -1,0 +1,121 @@
+#include "core/internal/save_signals.h"
+
+#include <limits.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <iterator>
+
+namespace core::internal {
+namespace {
+
+// What the handler reads. It may only use async-signal-safe calls, so the
+// state is plain memory published through lock-free atomics.
+std::mutex save_mutex;
+std::atomic<pid_t> saving_thread{0};
+char remove_path[PATH_MAX];
+std::atomic<bool> remove_armed{false};
+const char* restore_bytes = nullptr;
+std::size_t restore_size = 0;
+std::atomic<int> restore_fd{-1};
+struct sigaction previous_actions[NSIG];
+
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+pid_t ThisThread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+void RestoreOldBytes(int fd) {
+  const char* bytes = restore_bytes;
+  std::size_t left = restore_size;
+  off_t offset = 0;
+  while (left > 0) {
+    const ssize_t written = pwrite(fd, bytes, left, offset);
+    if (written <= 0 && errno != EINTR) break;
+    if (written <= 0) continue;
+    bytes += written;
+    offset += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  ftruncate(fd, static_cast<off_t>(restore_size));
+  fsync(fd);
+}
+
+extern "C" void UndoSaveAndEnd(int signal_number) {
+  const int saved_errno = errno;
+  const pid_t saver = saving_thread.load();
+  if (saver != 0 && saver != ThisThread()) {
+    // Undo on the saving thread itself, so that no write of the save runs
+    // at the same time as the undo.
+    syscall(SYS_tgkill, getpid(), saver, signal_number);
+    errno = saved_errno;
+    return;
+  }
+  if (remove_armed.load(std::memory_order_acquire)) unlink(remove_path);
+  const int fd = restore_fd.load(std::memory_order_acquire);
+  if (fd >= 0) RestoreOldBytes(fd);
+  // Blocked while this handler runs, the signal arrives again on return,
+  // and then does what it would have done without the save.
+  sigaction(signal_number, &previous_actions[signal_number], nullptr);
+  raise(signal_number);
+  errno = saved_errno;
+}
+
+}  // namespace
+
+SaveSignalGuard::SaveSignalGuard() : one_save_at_a_time_(save_mutex) {
+  struct sigaction undo {};
+  undo.sa_handler = UndoSaveAndEnd;
+  sigemptyset(&undo.sa_mask);
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (const int signal_number : kUndoSignals) {
+    sigaddset(&undo.sa_mask, signal_number);
+    sigaddset(&ours, signal_number);
+  }
+  saving_thread.store(ThisThread());
+  for (const int signal_number : kUndoSignals) {
+    sigaction(signal_number, nullptr, &previous_actions[signal_number]);
+    if (previous_actions[signal_number].sa_handler != SIG_IGN) {
+      sigaction(signal_number, &undo, nullptr);
+    }
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous_xfsz_);
+  // The handler forwards to this thread, so it must be able to take them.
+  pthread_sigmask(SIG_UNBLOCK, &ours, &previous_mask_);
+}
+
+SaveSignalGuard::~SaveSignalGuard() {
+  RemoveOnSignal("");
+  RestoreOnSignal(-1, {});
+  for (const int signal_number : kUndoSignals) {
+    if (previous_actions[signal_number].sa_handler != SIG_IGN) {
+      sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    }
+  }
+  sigaction(SIGXFSZ, &previous_xfsz_, nullptr);
+  saving_thread.store(0);
+  pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+}
+
+void SaveSignalGuard::RemoveOnSignal(const std::string& path) {
+  remove_armed.store(false, std::memory_order_release);
+  if (path.empty() || path.size() >= sizeof remove_path) return;
+  std::memcpy(remove_path, path.c_str(), path.size() + 1);
+  remove_armed.store(true, std::memory_order_release);
+}
+
+void SaveSignalGuard::RestoreOnSignal(int fd, std::string_view old_bytes) {
+  restore_fd.store(-1, std::memory_order_release);
+  restore_bytes = old_bytes.data();
+  restore_size = old_bytes.size();
+  restore_fd.store(fd, std::memory_order_release);
+}
+
+}  // namespace core::internal
