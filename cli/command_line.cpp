@@ -40,7 +40,10 @@ std::string HelpText() {
          "  -x, --exceptions TEXT  der Ausnahmetext; Vorgabe: \"" +
          defaults +
          "\",\n"
-         "                         -x '' schließt nichts aus\n"
+         "                         -x '' schließt nichts aus; Umlaute gelten "
+         "in "
+         "UTF-8\n"
+         "                         und in Windows-1252\n"
          "  -o, --output DATEI     schreibt in DATEI statt auf die "
          "Standardausgabe;\n"
          "                         bei einem Fehler bleibt DATEI, wie sie "

@@ -42,13 +42,15 @@ std::optional<int> OpenDescriptorNamedBy(std::string_view path) {
 void Collect(const cli::Request& request) {
   core::StringList addresses;
   core::StringList domains(core::StringList::Order::kSorted);
+  const std::string exceptions =
+      core::ExceptionsForBothEncodings(request.exceptions);
   for (const std::string& file : request.address_files) {
     if (file == "-") {
       core::LoadLinesFromDescriptor(addresses, STDIN_FILENO, file);
     } else {
       core::LoadLinesFromFile(addresses, file);
     }
-    core::CollectDomains(addresses, request.exceptions, domains);
+    core::CollectDomains(addresses, exceptions, domains);
   }
   const std::optional<int> descriptor =
       request.output ? OpenDescriptorNamedBy(*request.output) : STDOUT_FILENO;

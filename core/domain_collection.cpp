@@ -6,11 +6,14 @@
 #include "core/internal/out_of_memory.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/substring_index.h"
+#include "core/internal/windows_1252.h"
 
 namespace core {
 namespace {
 
 using internal::StringListImpl;
+
+constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
 
 // The raw text behind the first "@" of `line`, cut to kMaxDomainLength.
 std::optional<std::string_view> RawDomain(std::string_view line) {
@@ -90,6 +93,11 @@ std::optional<std::string> ExtractDomain(std::string_view line) {
 
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result) {
+  CollectDomains(addresses, exceptions, result, Progress());
+}
+
+void CollectDomains(const StringList& addresses, std::string_view exceptions,
+                    StringList& result, const Progress& progress) {
   const StringListImpl& lines = internal::StringListAccess::Impl(addresses);
   StringListImpl& domains = internal::StringListAccess::Impl(result);
   internal::ReportingOutOfMemory([&] {
@@ -97,6 +105,10 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
     const internal::MergeOnExit merge(domains);
     DomainPipeline pipeline(lines, domains);
     for (std::size_t i = 0; i < pipeline.size(); ++i) {
+      if (i % kLinesPerReport == 0 && progress &&
+          !progress(i, pipeline.size())) {
+        throw Cancelled();
+      }
       const Candidate& candidate = pipeline.Take(i);
       // Both tests only read, so asking the cheap one first gives the same
       // result as the order a user would think of.
@@ -109,6 +121,16 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
       }
       domains.Append(candidate.domain, candidate.hash);
     }
+  });
+}
+
+std::string ExceptionsForBothEncodings(std::string_view text) {
+  return internal::ReportingOutOfMemory([text] {
+    std::string both(text);
+    const std::optional<std::string> old_files =
+        internal::Utf8ToWindows1252(text, '\n');
+    if (old_files && *old_files != text) both += '\n' + *old_files;
+    return both;
   });
 }
 

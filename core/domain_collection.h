@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/progress.h"
 #include "core/string_list.h"
 
 namespace core {
@@ -30,6 +31,19 @@ std::optional<std::string> ExtractDomain(std::string_view line);
 // order.
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result);
+
+// Like CollectDomains(), telling `progress` how many lines it has visited;
+// when `progress` asks to stop, throws Cancelled and what was added stays.
+void CollectDomains(const StringList& addresses, std::string_view exceptions,
+                    StringList& result, const Progress& progress);
+
+// The exceptions text that a user's UTF-8 `text` stands for: the text
+// itself and, where it differs, the same text in Windows-1252, so that
+// domains from UTF-8 files and from older Windows files are both left out.
+// A line end keeps the two apart, since no domain holds one; a character
+// Windows-1252 lacks becomes a line end too. Text that is not valid UTF-8
+// is used as it is.
+std::string ExceptionsForBothEncodings(std::string_view text);
 
 }  // namespace core
 

@@ -1,10 +1,13 @@
 #include "core/line_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "core/failure.h"
@@ -23,6 +26,8 @@ using internal::ByteBlock;
 using internal::StringListImpl;
 
 constexpr std::size_t kReadAhead = std::size_t{64} << 10;
+// Big reads in steps, so that progress is told and a stop is heard.
+constexpr std::size_t kReadChunk = std::size_t{16} << 20;
 constexpr std::size_t kEntriesAhead = 8;
 
 struct FileBytes {
@@ -30,22 +35,46 @@ struct FileBytes {
   std::size_t size = 0;
 };
 
+// Waits until `fd` has bytes or an end to read, asking `progress` now and
+// then whether to go on; a pipe that no writer has opened yet has neither.
+void WaitUntilReadable(int fd, std::uint64_t done, std::uint64_t total,
+                       const Progress& progress) {
+  pollfd readable{fd, POLLIN, 0};
+  const int timeout_ms = progress ? 100 : -1;
+  for (;;) {
+    const int ready = poll(&readable, 1, timeout_ms);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+    if (progress && !progress(done, total)) throw Cancelled();
+  }
+}
+
 // Reads everything from `fd` into one block; a read error reports the file
 // as not openable rather than handing on a part of it.
-FileBytes ReadToEnd(int fd, const std::string& file_name) {
+FileBytes ReadToEnd(int fd, const std::string& file_name,
+                    const Progress& progress) {
   struct stat info {};
-  const bool sized = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool known = fstat(fd, &info) == 0;
+  const bool sized = known && S_ISREG(info.st_mode);
+  // A pipe reads as ended while no writer has opened it, so wait first.
+  bool wait = known && S_ISFIFO(info.st_mode);
+  const std::uint64_t total =
+      sized ? static_cast<std::uint64_t>(info.st_size) : 0;
   FileBytes bytes{
       ByteBlock(sized ? static_cast<std::size_t>(info.st_size) : kReadAhead),
       0};
   char probe[kReadAhead];  // tells the end of a full block from more data
   for (;;) {
+    if (progress && !progress(bytes.size, total)) throw Cancelled();
+    if (wait) WaitUntilReadable(fd, bytes.size, total, progress);
     ByteBlock& block = bytes.block;
     const bool full = bytes.size == block.capacity();
     char* into = full ? probe : block.data() + bytes.size;
-    const ssize_t got =
-        read(fd, into, full ? sizeof probe : block.capacity() - bytes.size);
+    const std::size_t room =
+        full ? sizeof probe : block.capacity() - bytes.size;
+    const ssize_t got = read(fd, into, std::min(room, kReadChunk));
     if (got < 0 && errno == EINTR) continue;
+    wait = wait || (got < 0 && errno == EAGAIN);
+    if (got < 0 && errno == EAGAIN) continue;
     if (got < 0) throw Failure::CannotOpen(file_name);
     if (got == 0) return bytes;
     if (full) {
@@ -83,23 +112,37 @@ FileBytes SerializeOrThrow(const StringList& list) {
       [&] { return Serialize(internal::StringListAccess::Impl(list)); });
 }
 
-}  // namespace
-
-void LoadLinesFromFile(StringList& list, const std::string& file_name) {
-  const internal::UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) throw Failure::CannotOpen(file_name);
-  LoadLinesFromDescriptor(list, fd.get(), file_name);
-}
-
-void LoadLinesFromDescriptor(StringList& list, int fd,
-                             const std::string& name) {
+// Reads `fd` into `list`, as LoadLinesFromFile() says.
+void LoadLines(StringList& list, int fd, const std::string& name,
+               const Progress& progress) {
   internal::ReportingOutOfMemory([&] {
-    FileBytes bytes = ReadToEnd(fd, name);
+    FileBytes bytes = ReadToEnd(fd, name, progress);
     internal::BigVector<std::string_view> lines = internal::SplitLines(
         internal::TextOf(std::string_view(bytes.block.data(), bytes.size)));
     internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
                                                   std::move(lines));
   });
+}
+
+}  // namespace
+
+void LoadLinesFromFile(StringList& list, const std::string& file_name) {
+  LoadLinesFromFile(list, file_name, Progress());
+}
+
+void LoadLinesFromFile(StringList& list, const std::string& file_name,
+                       const Progress& progress) {
+  // Without O_NONBLOCK, opening a pipe waits for a writer, and nothing
+  // could stop that wait.
+  const internal::UniqueFd fd(
+      open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) throw Failure::CannotOpen(file_name);
+  LoadLines(list, fd.get(), file_name, progress);
+}
+
+void LoadLinesFromDescriptor(StringList& list, int fd,
+                             const std::string& name) {
+  LoadLines(list, fd, name, Progress());
 }
 
 void SaveLinesToFile(const StringList& list, const std::string& file_name) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/progress.h"
 #include "core/string_list.h"
 
 namespace core {
@@ -13,6 +14,12 @@ namespace core {
 // was; Failure::CannotInsertLine() when `list` refuses a line, keeping the
 // lines before it; Failure::OutOfMemory().
 void LoadLinesFromFile(StringList& list, const std::string& file_name);
+
+// Like LoadLinesFromFile(), telling `progress` how many bytes it has read.
+// A pipe or device is waited for without blocking a stop: when `progress`
+// asks to stop, throws Cancelled and `list` is as it was.
+void LoadLinesFromFile(StringList& list, const std::string& file_name,
+                       const Progress& progress);
 
 // Like LoadLinesFromFile(), but reads the open file descriptor `fd` to its
 // end; `name` stands for the file in messages.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +115,53 @@ TEST(CollectDomainsTest, StopsWhenResultRefusesAndKeepsWhatWasAdded) {
     EXPECT_STREQ(failure.what(), "Zeile kann nicht eingefügt werden");
   }
   EXPECT_EQ(Entries(result), (Lines{"b.de", "c.de"}));
+}
+
+TEST(CollectDomainsTest, ProgressCountsLinesAndCanStopTheRun) {
+  Lines lines;
+  for (int i = 0; i < 200'000; ++i) lines.push_back("a@d" + std::to_string(i));
+  const StringList addresses = ListOf(lines);
+  StringList result(StringList::Order::kSorted);
+  std::vector<std::uint64_t> reported;
+  EXPECT_THROW(CollectDomains(addresses, "", result,
+                              [&](std::uint64_t done, std::uint64_t total) {
+                                EXPECT_EQ(total, 200'000u);
+                                reported.push_back(done);
+                                return done < 100'000;
+                              }),
+               Cancelled);
+  EXPECT_EQ(reported, (std::vector<std::uint64_t>{0, 65536, 131072}));
+  const Lines kept = Entries(result);
+  EXPECT_EQ(kept.size(), 131072u);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+}
+
+TEST(ExceptionsForBothEncodingsTest, AddsWindows1252WhereItDiffers) {
+  const struct {
+    std::string text;
+    std::string both;
+  } cases[] = {
+      {"gmx.de web.de", "gmx.de web.de"},
+      {"", ""},
+      {"m\xC3\xBCller.de", "m\xC3\xBCller.de\nm\xFCller.de"},
+      {"\xE2\x82\xAC-shop.de \xE2\x80\x9E.de",
+       "\xE2\x82\xAC-shop.de \xE2\x80\x9E.de\n\x80-shop.de \x84.de"},
+      {"\xE6\x97\xA5.jp", "\xE6\x97\xA5.jp\n\n.jp"},
+      {"m\xFCller.de", "m\xFCller.de"},        // not UTF-8: as typed
+      {"\xC0\xAE.de", "\xC0\xAE.de"},          // overlong: not UTF-8
+      {"\xED\xA0\x80.de", "\xED\xA0\x80.de"},  // a surrogate: not UTF-8
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExceptionsForBothEncodings(c.text), c.both)
+        << testing::PrintToString(c.text);
+  }
+}
+
+TEST(ExceptionsForBothEncodingsTest, ExcludesDomainsOfUtf8AndOldFiles) {
+  StringList result(StringList::Order::kSorted);
+  CollectDomains(ListOf({"a@m\xC3\xBCller.de", "b@m\xFCller.de", "c@other.de"}),
+                 ExceptionsForBothEncodings("m\xC3\xBCller.de"), result);
+  EXPECT_EQ(Entries(result), Lines{"other.de"});
 }
 
 }  // namespace

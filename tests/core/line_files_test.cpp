@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +91,47 @@ TEST_F(LineFilesTest, LoadReadsStreamsToTheEnd) {
   close(ends[0]);
   ASSERT_EQ(list.Count(), 20000u);
   EXPECT_EQ(list[19999], "user@example.com");
+}
+
+// A named pipe is waited for until its writer comes, and the wait can be
+// stopped: neither the open nor the read may block a stop.
+TEST_F(LineFilesTest, PipeIsWaitedForAndWaitCanBeStopped) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  StringList list = ListOf({"kept"});
+  int asked = 0;
+  EXPECT_THROW(LoadLinesFromFile(list, fifo,
+                                 [&asked](std::uint64_t, std::uint64_t) {
+                                   return ++asked < 3;
+                                 }),
+               Cancelled);
+  EXPECT_EQ(Entries(list), Lines{"kept"});
+
+  std::thread writer([&fifo] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    test::WriteBytes(fifo, "late@writer.de\n");
+  });
+  LoadLinesFromFile(list, fifo,
+                    [](std::uint64_t, std::uint64_t) { return true; });
+  writer.join();
+  EXPECT_EQ(Entries(list), Lines{"late@writer.de"});
+}
+
+TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
+  const std::string path = dir_.File("big.txt");
+  test::WriteBytes(path, std::string(40 << 20, 'x') + "\n");
+  StringList list = ListOf({"kept"});
+  std::vector<std::uint64_t> done;
+  EXPECT_THROW(
+      LoadLinesFromFile(list, path,
+                        [&done](std::uint64_t bytes, std::uint64_t total) {
+                          EXPECT_EQ(total, (40u << 20) + 1);
+                          done.push_back(bytes);
+                          return bytes == 0;
+                        }),
+      Cancelled);
+  EXPECT_EQ(done, (std::vector<std::uint64_t>{0, 16 << 20}));
+  EXPECT_EQ(Entries(list), Lines{"kept"});
 }
 
 TEST_F(LineFilesTest, LoadFailureLeavesListUnchanged) {
