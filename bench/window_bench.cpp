@@ -13,7 +13,7 @@
 
 #include "tests/support/modal_driver.h"
 #include "ui/application.h"
-#include "ui/main.h"
+#include "ui/main_window.h"
 #include "ui/uniform_list_view.h"
 
 namespace {
@@ -25,7 +25,7 @@ void TypeAndStartClock(QFileDialog* dialog, const QString& path,
 }
 
 // Clicks `button` and returns once its command and the repaint are done.
-void ClickAndSettle(TForm1& window, const char* button) {
+void ClickAndSettle(MainWindow& window, const char* button) {
   QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(button)),
                     Qt::LeftButton);
   for (UniformListView* list : window.findChildren<UniformListView*>()) {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
   const QString in = QString::fromLocal8Bit(argv[1]);
   const QString out = QString::fromLocal8Bit(argv[2]);
-  TForm1 window;
+  MainWindow window;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 

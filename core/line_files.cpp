@@ -48,8 +48,27 @@ void WaitUntilReadable(int fd, std::uint64_t done, std::uint64_t total,
   }
 }
 
-// Reads everything from `fd` into one block; a read error reports the file
-// as not openable rather than handing on a part of it.
+// Appends `got` bytes, read into `from`, to `bytes`, growing its block when
+// `from` lies outside it; keeps only what comes before a NUL byte, which
+// ends the text. Returns whether the text has ended.
+bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
+  ByteBlock& block = bytes.block;
+  if (from != block.data() + bytes.size) {
+    ByteBlock larger(block.capacity() * 2 + got);
+    if (bytes.size > 0) std::memcpy(larger.data(), block.data(), bytes.size);
+    std::memcpy(larger.data() + bytes.size, from, got);
+    block = std::move(larger);
+  }
+  const char* start = block.data() + bytes.size;
+  const auto* nul = static_cast<const char*>(std::memchr(start, '\0', got));
+  bytes.size += nul != nullptr ? static_cast<std::size_t>(nul - start) : got;
+  return nul != nullptr;
+}
+
+// Reads everything from `fd` into one block, up to a NUL byte: what comes
+// after it is read to the end too, so that a writer into a pipe is not
+// killed, but not kept. A read error reports the file as not openable
+// rather than handing on a part of it.
 FileBytes ReadToEnd(int fd, const std::string& file_name,
                     const Progress& progress) {
   struct stat info {};
@@ -63,27 +82,26 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
       ByteBlock(sized ? static_cast<std::size_t>(info.st_size) : kReadAhead),
       0};
   char probe[kReadAhead];  // tells the end of a full block from more data
+  std::uint64_t done = 0;
+  bool text_ended = false;
   for (;;) {
-    if (progress && !progress(bytes.size, total)) throw Cancelled();
-    if (wait) WaitUntilReadable(fd, bytes.size, total, progress);
-    ByteBlock& block = bytes.block;
-    const bool full = bytes.size == block.capacity();
-    char* into = full ? probe : block.data() + bytes.size;
-    const std::size_t room =
-        full ? sizeof probe : block.capacity() - bytes.size;
-    const ssize_t got = read(fd, into, std::min(room, kReadChunk));
-    if (got < 0 && errno == EINTR) continue;
-    wait = wait || (got < 0 && errno == EAGAIN);
-    if (got < 0 && errno == EAGAIN) continue;
+    if (progress && !progress(done, total)) throw Cancelled();
+    if (wait) WaitUntilReadable(fd, done, total, progress);
+    const std::size_t room = bytes.block.capacity() - bytes.size;
+    const bool into_block = !text_ended && room > 0;
+    char* into = into_block ? bytes.block.data() + bytes.size : probe;
+    const ssize_t got =
+        read(fd, into, std::min(into_block ? room : sizeof probe, kReadChunk));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+      wait = wait || errno == EAGAIN;
+      continue;
+    }
     if (got < 0) throw Failure::CannotOpen(file_name);
     if (got == 0) return bytes;
-    if (full) {
-      ByteBlock larger(block.capacity() * 2 + sizeof probe);
-      if (bytes.size > 0) std::memcpy(larger.data(), block.data(), bytes.size);
-      std::memcpy(larger.data() + bytes.size, probe, got);
-      block = std::move(larger);
+    done += static_cast<std::uint64_t>(got);
+    if (!text_ended) {
+      text_ended = TakeRead(bytes, into, static_cast<std::size_t>(got));
     }
-    bytes.size += static_cast<std::size_t>(got);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -11,11 +12,13 @@
 
 #include "core/failure.h"
 #include "ui/application_title.h"
+#include "ui/list_accessibility.h"
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(ApplicationTitle(applicationFilePath())) {
   setWindowIcon(QIcon(QStringLiteral(":/icons/domainsammler.xpm")));
+  QAccessible::installFactory(UniformListAccessibleFactory);
   // The file dialogs and message boxes speak the desktop's language.
   auto* translator = new QTranslator(this);
   if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),

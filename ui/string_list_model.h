@@ -4,11 +4,12 @@
 #include <QAbstractListModel>
 #include <climits>
 #include <cstddef>
+#include <string_view>
 
 #include "core/string_list.h"
 
-// Shows a core::StringList as read-only rows, one byte a character
-// (Latin-1), with no object per entry.
+// Shows a core::StringList as read-only rows, with no object per entry.
+// The list is only read, so another thread may read it at the same time.
 class StringListModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -35,6 +36,10 @@ class StringListModel : public QAbstractListModel {
   // `list` must outlive the model.
   explicit StringListModel(const core::StringList& list,
                            QObject* parent = nullptr);
+
+  // How a row's bytes read: as UTF-8 where they are valid UTF-8, else as
+  // Windows-1252, the code page of older Windows-made files.
+  static QString DisplayText(std::string_view bytes);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index,

@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/list_accessibility.h"
+
 UniformListView::UniformListView(QWidget* parent) : QAbstractItemView(parent) {
   setVerticalScrollMode(ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -101,6 +103,11 @@ QModelIndex UniformListView::moveCursor(CursorAction action,
       break;
   }
   return IndexOfRow(std::clamp(row, 0, count - 1));
+}
+
+void UniformListView::reset() {
+  ForgetAccessibleRows(this);
+  QAbstractItemView::reset();
 }
 
 int UniformListView::horizontalOffset() const { return 0; }

@@ -16,6 +16,7 @@ class UniformListView : public QAbstractItemView {
   void scrollTo(const QModelIndex& index,
                 ScrollHint hint = EnsureVisible) override;
   QModelIndex indexAt(const QPoint& point) const override;
+  void reset() override;
 
  protected:
   QModelIndex moveCursor(CursorAction action,

@@ -14,23 +14,33 @@
 namespace test {
 
 // Runs `action` on the next modal dialog of type T once it is on screen, the
-// way a user would act on it; gives up after a few seconds.
+// way a user would act on it; gives up after a few seconds, or when
+// StopWatchingModals() is called.
 template <typename T>
 void OnNextModal(std::function<void(T*)> action) {
   auto* timer = new QTimer(qApp);
-  auto* waited = new QElapsedTimer();
-  waited->start();
+  timer->setObjectName(QStringLiteral("modal-watch"));
   timer->setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
   QObject::connect(timer, &QTimer::timeout, [timer, waited, action] {
     auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    const bool timed_out = waited->elapsed() > 10000;
+    const bool timed_out = waited.elapsed() > 10000;
     if ((dialog == nullptr || !dialog->isVisible()) && !timed_out) return;
     timer->stop();
     timer->deleteLater();
-    delete waited;
     if (dialog != nullptr) action(dialog);
   });
   timer->start();
+}
+
+// Forgets every OnNextModal() whose dialog has not come, so that it cannot
+// act on a later test's dialog.
+inline void StopWatchingModals() {
+  for (QTimer* timer : qApp->findChildren<QTimer*>(
+           QStringLiteral("modal-watch"), Qt::FindDirectChildrenOnly)) {
+    delete timer;
+  }
 }
 
 // Types `path` into the file dialog's name field and presses Enter, twice
@@ -44,6 +54,9 @@ inline void TypeFileName(QFileDialog* dialog, const QString& path,
   dialog->activateWindow();
   if (!QTest::qWaitForWindowActive(dialog)) qWarning("file dialog inactive");
   QTest::mouseClick(name_field, Qt::LeftButton);
+  if (!QTest::qWaitFor([name_field] { return name_field->hasFocus(); })) {
+    qWarning("file name field without focus");
+  }
   QTest::keyClick(name_field, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(name_field, path);
   if (before_enter) before_enter();

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QObject>
 #include <QScrollBar>
 #include <QTest>
@@ -14,6 +15,8 @@ class ListViewTest : public QObject {
 
  private slots:
   void ClicksAndKeysReachEveryRow();
+  void ScreenReaderSeesRowsAsListItems();
+  void LongListMakesRowsOnlyWhenAsked();
 };
 
 void ListViewTest::ClicksAndKeysReachEveryRow() {
@@ -42,6 +45,60 @@ void ListViewTest::ClicksAndKeysReachEveryRow() {
   QTest::keyClick(&view, Qt::Key_End);
   QCOMPARE(view.currentIndex(), last);
   QCOMPARE(view.selectionModel()->selectedIndexes(), QModelIndexList{last});
+}
+
+void ListViewTest::ScreenReaderSeesRowsAsListItems() {
+  core::StringList list(core::StringList::Order::kSorted);
+  for (const char* entry : {"b.de", "m\xC3\xBCller.de", "a.de"})
+    list.Add(entry);
+  StringListModel model(list);
+  UniformListView view;
+  view.setModel(&model);
+  view.resize(200, 130);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+  QAccessibleInterface* view_item =
+      QAccessible::queryAccessibleInterface(&view);
+  QVERIFY(view_item != nullptr);
+  QCOMPARE(view_item->role(), QAccessible::List);
+  QCOMPARE(view_item->childCount(), 3);
+  QStringList names;
+  for (int row = 0; row < view_item->childCount(); ++row) {
+    QAccessibleInterface* item = view_item->child(row);
+    QCOMPARE(item->role(), QAccessible::ListItem);
+    QCOMPARE(item->parent(), view_item);
+    QCOMPARE(view_item->indexOfChild(item), row);
+    QCOMPARE(view_item->child(row), item);  // made once, then kept
+    names << item->text(QAccessible::Name);
+  }
+  QCOMPARE(names, (QStringList{QStringLiteral("a.de"), QStringLiteral("b.de"),
+                               QStringLiteral(u"müller.de")}));
+
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                    view.visualRect(model.index(1, 0)).center());
+  QAccessibleInterface* second = view_item->child(1);
+  QVERIFY(second->state().selected);
+  QVERIFY(!view_item->child(0)->state().selected);
+  QCOMPARE(view_item->childAt(second->rect().center().x(),
+                              second->rect().center().y()),
+           second);
+  QCOMPARE(view_item->focusChild(), second);
+}
+
+// Rows are asked for one by one; a long list costs nothing until read.
+void ListViewTest::LongListMakesRowsOnlyWhenAsked() {
+  core::StringList list;
+  for (int i = 0; i < 1'000'000; ++i) list.Add("r" + std::to_string(i));
+  StringListModel model(list);
+  UniformListView view;
+  view.setModel(&model);
+  QAccessibleInterface* view_item =
+      QAccessible::queryAccessibleInterface(&view);
+  QCOMPARE(view_item->childCount(), 1'000'000);
+  QCOMPARE(view_item->child(999'999)->text(QAccessible::Name),
+           QStringLiteral("r999999"));
+  QVERIFY(view_item->child(1'000'000) == nullptr);
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(ListViewTest)

@@ -1,16 +1,27 @@
+#include "ui/main_window.h"
+
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QObject>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
 #include <limits>
 #include <memory>
 
 #include "core/domain_collection.h"
 #include "tests/support/headless_test_main.h"
 #include "tests/support/modal_driver.h"
-#include "ui/main.h"
+#include "ui/background_work.h"
 #include "ui/uniform_list_view.h"
 
 // Drives the real window the way a user does: clicks, typed file names.
@@ -32,27 +43,37 @@ class MainWindowTest : public QObject {
   void MissingFileIsReportedAndListStays();
   void FailedSaveIsReportedAndDomainsStay();
   void SavingOntoAddressFileReplacesIt();
+  void NoPopupOutlivesTheFileDialog();
+  void RowsReadAsUtf8OrWindows1252();
+  void ExceptionsCoverBothEncodings();
+  void StoppedLoadKeepsAddressList();
+  void StoppedRunAddsNothingAndSavesNothing();
+  void ClosingDuringWorkStopsIt();
+  void DroppedFileLoadsLikeLaden();
 
  private:
   QString WriteFile(const QString& name, const QByteArray& bytes) const;
   void Load(const QString& path);
+  // Drags the file `path` onto the window and drops it there.
+  void Drop(const QString& path);
   void CollectAndSave(const QString& path);
   void CollectAndCancel();
   QStringList Rows(const char* list_name) const;
   QPushButton* Button(const char* name) const;
 
   std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 void MainWindowTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
-  window_ = std::make_unique<TForm1>();
+  window_ = std::make_unique<MainWindow>();
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 void MainWindowTest::cleanup() {
+  test::StopWatchingModals();
   window_.reset();
   dir_.reset();
 }
@@ -87,6 +108,17 @@ QStringList MainWindowTest::Rows(const char* list_name) const {
     rows << model->index(row, 0).data().toString();
   }
   return rows;
+}
+
+void MainWindowTest::Drop(const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint middle = window_->rect().center();
+  QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(window_.get(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(window_.get(), &drop);
 }
 
 void MainWindowTest::Load(const QString& path) {
@@ -146,15 +178,43 @@ void MainWindowTest::ResizingKeepsPlacesAndWidths() {
 }
 
 void MainWindowTest::FileDialogsOfferAllFiles() {
-  auto* open = window_->findChild<QFileDialog*>(QStringLiteral("Open"));
-  auto* save = window_->findChild<QFileDialog*>(QStringLiteral("Save"));
-  QCOMPARE(open->nameFilters(),
-           QStringList{QStringLiteral("Alle Dateien (*)")});
-  QCOMPARE(save->nameFilters(),
-           QStringList{QStringLiteral("alle Dateien (*)")});
-  QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
-  QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
-  QVERIFY(save->defaultSuffix().isEmpty());
+  struct Shown {
+    QString name;
+    QStringList filters;
+    bool asks_overwrite = true;
+    QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+    QString suffix;
+    QSize size;
+  };
+  auto read_and_cancel = [](Shown& shown) {
+    test::OnNextModal<QFileDialog>([&shown](QFileDialog* dialog) {
+      shown = {dialog->objectName(),
+               dialog->nameFilters(),
+               !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+               dialog->fileMode(),
+               dialog->defaultSuffix(),
+               dialog->size()};
+      test::Cancel(dialog);
+    });
+  };
+  Shown open;
+  read_and_cancel(open);
+  QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+  Shown save;
+  read_and_cancel(save);
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+
+  QCOMPARE(open.name, QStringLiteral("Open"));
+  QCOMPARE(open.filters, QStringList{QStringLiteral("Alle Dateien (*)")});
+  QCOMPARE(open.mode, QFileDialog::AnyFile);
+  QCOMPARE(save.name, QStringLiteral("Save"));
+  QCOMPARE(save.filters, QStringList{QStringLiteral("alle Dateien (*)")});
+  QVERIFY(!save.asks_overwrite);
+  QVERIFY(save.suffix.isEmpty());
+  // Wide enough that the columns read in full, where the screen allows.
+  const QSize screen = window_->screen()->availableSize();
+  QVERIFY(open.size.width() >= std::min(900, screen.width()));
+  QVERIFY(open.size.height() >= std::min(500, screen.height()));
 }
 
 void MainWindowTest::LoadShowsLinesOfTypedFile() {
@@ -249,6 +309,127 @@ void MainWindowTest::SavingOntoAddressFileReplacesIt() {
   Load(path);
   CollectAndSave(path);
   QCOMPARE(ReadFile(path), QByteArray("d.de\r\nf.de\r\n"));
+}
+
+void MainWindowTest::NoPopupOutlivesTheFileDialog() {
+  const QString path = WriteFile(QStringLiteral("adressen.txt"), "a@b.de\n");
+  for (int i = 0; i < 2; ++i) {
+    Load(path);
+    QTest::qWait(50);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup),
+               qPrintable(widget->metaObject()->className()));
+    }
+  }
+}
+
+void MainWindowTest::RowsReadAsUtf8OrWindows1252() {
+  Load(WriteFile(QStringLiteral("namen.txt"),
+                 "J\xC3\xBCrgen M\xC3\xBCller <j.mueller@firma.de>\n"
+                 "\x84Gr\xFC\xDF"
+                 "e\x93 \x80 <b@x\xE4.de>\n"
+                 "a@m\xC3\xBCller.de\n"));
+  QCOMPARE(Rows("ListBox1"),
+           (QStringList{QStringLiteral(u"Jürgen Müller <j.mueller@firma.de>"),
+                        QStringLiteral(u"„Grüße“ € <b@xä.de>"),
+                        QStringLiteral(u"a@müller.de")}));
+  const QString out = dir_->filePath(QStringLiteral("domains.txt"));
+  CollectAndSave(out);
+  QCOMPARE(Rows("ListBox2"), (QStringList{QStringLiteral(u"firma.de>"),
+                                          QStringLiteral(u"müller.de"),
+                                          QStringLiteral(u"xä.de>")}));
+  QCOMPARE(ReadFile(out),
+           QByteArray("firma.de>\r\nm\xC3\xBCller.de\r\nx\xE4.de>\r\n"));
+}
+
+void MainWindowTest::ExceptionsCoverBothEncodings() {
+  Load(WriteFile(QStringLiteral("a.txt"),
+                 "a@m\xC3\xBCller.de\nb@m\xFCller.de\nc@other.de\n"));
+  auto* exceptions =
+      window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"));
+  exceptions->clear();
+  // QTest types ASCII only; the umlaut comes as a German keyboard sends it.
+  QTest::keyClicks(exceptions, QStringLiteral("gmx.de m"));
+  QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier,
+                   QStringLiteral(u"ü"));
+  QApplication::sendEvent(exceptions, &umlaut);
+  QTest::keyClicks(exceptions, QStringLiteral("ller.de"));
+  QCOMPARE(exceptions->text(), QStringLiteral(u"gmx.de müller.de"));
+  CollectAndSave(dir_->filePath(QStringLiteral("domains.txt")));
+  QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("other.de")});
+}
+
+namespace {
+
+// Clicks "Abbrechen" in the next progress dialog.
+void StopNextWork() {
+  test::OnNextModal<QProgressDialog>([](QProgressDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+}
+
+}  // namespace
+
+// A pipe that no program writes to: loading it waits until stopped.
+void MainWindowTest::StoppedLoadKeepsAddressList() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
+  const QString fifo = dir_->filePath(QStringLiteral("fifo"));
+  QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  BackgroundWork::SetShowProgressAfter(200);
+  StopNextWork();
+  Load(fifo);
+  BackgroundWork::SetShowProgressAfter(1000);
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
+  QByteArray lines;
+  for (int i = 0; i < 3'000'000; ++i) {
+    lines += "u@d" + QByteArray::number(i) + ".de\n";
+  }
+  Load(WriteFile(QStringLiteral("many.txt"), lines));
+  BackgroundWork::SetShowProgressAfter(0);
+  StopNextWork();
+  bool save_offered = false;
+  test::OnNextModal<QFileDialog>([&save_offered](QFileDialog* dialog) {
+    save_offered = true;
+    test::Cancel(dialog);
+  });
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  BackgroundWork::SetShowProgressAfter(1000);
+  QCOMPARE(Rows("ListBox2"), QStringList());
+  QVERIFY(!save_offered);
+}
+
+void MainWindowTest::ClosingDuringWorkStopsIt() {
+  const QString fifo = dir_->filePath(QStringLiteral("fifo"));
+  QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // Closed once the load is under way: 200 ms after Enter in the dialog.
+  test::OnNextModal<QFileDialog>([this, fifo](QFileDialog* dialog) {
+    test::TypeFileName(dialog, fifo, [this] {
+      QTimer::singleShot(200, window_.get(), &QWidget::close);
+    });
+  });
+  QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(Rows("ListBox1"), QStringList());
+}
+
+void MainWindowTest::DroppedFileLoadsLikeLaden() {
+  const QString path = WriteFile(QStringLiteral("a.txt"), "a@b.de\n");
+  Drop(path);
+  QTRY_COMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
+
+  test::ShownBox shown;
+  test::OnNextModal<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
+  Drop(missing);
+  QTRY_COMPARE(
+      shown.text,
+      QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)

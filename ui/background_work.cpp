@@ -1,0 +1,107 @@
+#include "ui/background_work.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QTimer>
+#include <exception>
+#include <thread>
+#include <utility>
+
+namespace {
+
+int show_progress_after_ms = 1000;
+constexpr int kPollMs = 20;
+constexpr int kSteps = 1000;
+
+// Keeps the busy cursor up for as long as it lives.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+BackgroundWork::BackgroundWork(QWidget* parent, QString label, Unit unit)
+    : parent_(parent), label_(std::move(label)), unit_(unit) {}
+
+BackgroundWork::~BackgroundWork() = default;
+
+void BackgroundWork::SetShowProgressAfter(int milliseconds) {
+  show_progress_after_ms = milliseconds;
+}
+
+bool BackgroundWork::Run(
+    const std::function<void(const core::Progress&)>& work) {
+  const BusyCursor busy;
+  const core::Progress progress = [this](std::uint64_t done,
+                                         std::uint64_t total) {
+    done_ = done;
+    total_ = total;
+    return !cancelled_;
+  };
+  std::exception_ptr thrown;
+  bool stopped = false;
+  std::thread worker([&] {
+    try {
+      work(progress);
+    } catch (const core::Cancelled&) {
+      stopped = true;
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+    finished_ = true;
+  });
+
+  QProgressDialog dialog(label_, QStringLiteral("Abbrechen"), 0, 0, parent_);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(show_progress_after_ms);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
+  // Polled rather than signalled, so that the worker never calls into Qt.
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (finished_) {
+      loop.quit();
+    } else {
+      ShowProgress(dialog);
+    }
+  });
+  poll.start(kPollMs);
+  if (!finished_) loop.exec();
+  // The loop also ends when the application quits: stop the work then.
+  if (!finished_) Cancel();
+  worker.join();
+  if (thrown) std::rethrow_exception(thrown);
+  return !stopped;
+}
+
+void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
+  const std::uint64_t done = done_;
+  const std::uint64_t total = total_;
+  const QLocale german(QLocale::German);
+  QString text;
+  if (unit_ == Unit::kBytes) {
+    text =
+        QStringLiteral("%1 gelesen")
+            .arg(german.formattedDataSize(static_cast<qint64>(done), 1,
+                                          QLocale::DataSizeTraditionalFormat));
+  } else {
+    text = QStringLiteral("%1 von %2 Zeilen")
+               .arg(german.toString(static_cast<qulonglong>(done)),
+                    german.toString(static_cast<qulonglong>(total)));
+  }
+  dialog.setLabelText(label_ + QLatin1Char('\n') + text);
+  if (total == 0) {
+    dialog.setRange(0, 0);  // a busy indicator: the end is unknown
+    return;
+  }
+  dialog.setRange(0, kSteps);
+  dialog.setValue(static_cast<int>(done * kSteps / total));
+}

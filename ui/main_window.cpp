@@ -1,0 +1,207 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <exception>
+#include <string_view>
+
+#include "core/domain_collection.h"
+#include "core/failure.h"
+#include "core/line_files.h"
+#include "ui/application.h"
+#include "ui/background_work.h"
+#include "ui/window_placement.h"
+#include "ui_main_window.h"
+
+namespace {
+
+// Where the window's frame stands and how large it is, as designed, and the
+// client area inside that frame.
+constexpr QRect kDesignedFrame(233, 103, 1302, 654);
+constexpr QSize kDesignedClient(1286, 627);
+// Wide enough for the file dialogs' name, size, type and date columns.
+constexpr QSize kFileDialogSize(960, 560);
+
+// The local file a drag carries, or "" when it carries none.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+std::string ToBytes(const QString& file_name) {
+  return QFile::encodeName(file_name).toStdString();
+}
+
+// Marks `window` busy with `work` for as long as it lives.
+class Busy {
+ public:
+  Busy(BackgroundWork*& running, BackgroundWork& work) : running_(running) {
+    running_ = &work;
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+  ~Busy() { running_ = nullptr; }
+
+ private:
+  BackgroundWork*& running_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      addresses_model_(std::make_unique<StringListModel>(addresses_)),
+      domains_model_(std::make_unique<StringListModel>(domains_)) {
+  ui_->setupUi(this);
+  const QRect frame =
+      FitOnScreen(kDesignedFrame, screen()->availableGeometry());
+  move(frame.topLeft());
+  resize(kDesignedClient - (kDesignedFrame.size() - frame.size()));
+  setAcceptDrops(true);
+  ui_->ListBox1->setModel(addresses_model_.get());
+  ui_->ListBox2->setModel(domains_model_.get());
+  ui_->ausnahmen->setText(QString::fromUtf8(core::kDefaultExceptions.data(),
+                                            core::kDefaultExceptions.size()));
+  connect(ui_->Button1, &QPushButton::clicked, this,
+          [this] { RunCommand(&MainWindow::LoadAddressFile); });
+  connect(ui_->Button2, &QPushButton::clicked, this,
+          [this] { RunCommand(&MainWindow::CollectAndSave); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::RunCommand(void (MainWindow::*command)()) {
+  if (running_ != nullptr) return;
+  Application::RunCommand([this, command] { (this->*command)(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The work ends at once, and what it made is dropped, not written.
+  if (running_ != nullptr) running_->Cancel();
+  event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (running_ == nullptr && !DraggedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString file_name = DraggedFile(event->mimeData());
+  if (running_ != nullptr || file_name.isEmpty()) return;
+  event->acceptProposedAction();
+  // After the drop has been answered, so that the source is not kept
+  // waiting while the file loads.
+  QTimer::singleShot(0, this, [this, file_name] {
+    if (running_ != nullptr) return;
+    Application::RunCommand(
+        [this, file_name] { LoadFile(ToBytes(file_name)); });
+  });
+}
+
+std::string MainWindow::ChooseFile(const QString& name,
+                                   QFileDialog::AcceptMode mode,
+                                   const QString& description,
+                                   QString& last_choice) {
+  // A new dialog each time: a reused one keeps its name completer's popup
+  // on screen after it closes, where it swallows the next click.
+  QFileDialog dialog(this);
+  dialog.setObjectName(name);
+  // Qt's own dialog behaves alike on every desktop. No overwrite question,
+  // no default suffix, and a typed name of a missing file is accepted, so
+  // that it fails only when it is loaded.
+  dialog.setOptions(QFileDialog::DontUseNativeDialog |
+                    QFileDialog::DontConfirmOverwrite |
+                    QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // "*" rather than "*.*": here "*.*" would hide names without a dot.
+  dialog.setNameFilter(description + QStringLiteral(" (*)"));
+  dialog.resize(kFileDialogSize.boundedTo(screen()->availableSize()));
+  if (!last_choice.isEmpty()) dialog.selectFile(last_choice);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  last_choice = dialog.selectedFiles().constFirst();
+  return ToBytes(last_choice);
+}
+
+void MainWindow::LoadAddressFile() {
+  const std::string file_name =
+      ChooseFile(QStringLiteral("Open"), QFileDialog::AcceptOpen,
+                 QStringLiteral("Alle Dateien"), open_choice_);
+  if (!file_name.empty()) LoadFile(file_name);
+}
+
+void MainWindow::LoadFile(const std::string& file_name) {
+  core::StringList loaded(core::StringList::Order::kAsAdded,
+                          StringListModel::kMaxRows);
+  std::exception_ptr failure;
+  BackgroundWork work(this, QStringLiteral("Adressdatei wird geladen …"),
+                      BackgroundWork::Unit::kBytes);
+  const Busy busy(running_, work);
+  const bool finished = work.Run([&](const core::Progress& progress) {
+    try {
+      core::LoadLinesFromFile(loaded, file_name, progress);
+    } catch (const core::Failure&) {
+      failure = std::current_exception();
+    }
+  });
+  if (!finished) return;
+  // A refused line keeps the lines before it; other failures leave none,
+  // and the list as it was.
+  if (!failure || loaded.Count() > 0) {
+    const StringListModel::Change change(*addresses_model_);
+    addresses_ = std::move(loaded);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void MainWindow::CollectAndSave() {
+  const std::string exceptions =
+      core::ExceptionsForBothEncodings(ui_->ausnahmen->text().toStdString());
+  // Collected into a copy while the lists on screen are only read; the copy
+  // takes their place once the run has ended.
+  core::StringList collected(core::StringList::Order::kSorted,
+                             StringListModel::kMaxRows);
+  bool copied = false;
+  std::exception_ptr failure;
+  BackgroundWork work(this, QStringLiteral("Domains werden gesammelt …"),
+                      BackgroundWork::Unit::kLines);
+  {
+    const Busy busy(running_, work);
+    const bool finished = work.Run([&](const core::Progress& progress) {
+      try {
+        for (std::size_t i = 0; i < domains_.Count(); ++i) {
+          collected.Add(domains_[i]);
+        }
+        copied = true;
+        core::CollectDomains(addresses_, exceptions, collected, progress);
+      } catch (const core::Failure&) {
+        failure = std::current_exception();
+      }
+    });
+    if (!finished) return;  // stopped: nothing added, nothing saved
+  }
+  if (copied) {
+    const StringListModel::Change change(*domains_model_);
+    domains_ = std::move(collected);
+  }
+  if (failure) std::rethrow_exception(failure);
+
+  const std::string file_name =
+      ChooseFile(QStringLiteral("Save"), QFileDialog::AcceptSave,
+                 QStringLiteral("alle Dateien"), save_choice_);
+  if (!file_name.empty()) core::SaveLinesToFile(domains_, file_name);
+}
