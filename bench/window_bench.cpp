@@ -1,6 +1,7 @@
 // Drives the real window offscreen through "laden" and "Button2" with a
 // save on a big address file, and prints how long each took (dialog time
-// left out) and the process's peak memory.
+// left out), the longest time the GUI thread handled no event while the
+// file loaded and the run went on, and the process's peak memory.
 //
 //   window_bench IN OUT
 
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/modal_driver.h"
@@ -17,6 +20,31 @@
 #include "ui/uniform_list_view.h"
 
 namespace {
+
+// Measures the longest gap between ticks of a fast timer on the GUI thread:
+// how long the window at worst neither repainted nor took input.
+class StallProbe {
+ public:
+  StallProbe() {
+    timer_.setInterval(2);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ns_ = std::max(longest_ns_, since_tick_.nsecsElapsed());
+      since_tick_.start();
+    });
+  }
+
+  void Start() {
+    since_tick_.start();
+    timer_.start();
+  }
+  void Stop() { timer_.stop(); }
+  double longest_ms() const { return longest_ns_ / 1e6; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_tick_;
+  qint64 longest_ns_ = 0;
+};
 
 // Types `path` into the dialog, then starts `clock` just before Enter.
 void TypeAndStartClock(QFileDialog* dialog, const QString& path,
@@ -52,8 +80,13 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
   QElapsedTimer load_clock;
-  test::OnNextModal<QFileDialog>(
-      [&](QFileDialog* dialog) { TypeAndStartClock(dialog, in, load_clock); });
+  StallProbe stalls;
+  test::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+    test::TypeFileName(dialog, in, [&] {
+      load_clock.start();
+      stalls.Start();
+    });
+  });
   ClickAndSettle(window, "Button1");
   const double load = load_clock.nsecsElapsed() / 1e9;
 
@@ -62,6 +95,7 @@ int main(int argc, char** argv) {
   double collect = 0;
   test::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     collect = collect_clock.nsecsElapsed() / 1e9;
+    stalls.Stop();
     TypeAndStartClock(dialog, out, save_clock);
   });
   collect_clock.start();
@@ -72,7 +106,8 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "laden %.3f s  Button2 (collect %.3f s + save %.3f s) %.3f s  peak %ld "
-      "MiB\n",
-      load, collect, save, collect + save, usage.ru_maxrss / 1024);
+      "MiB  longest stall %.1f ms\n",
+      load, collect, save, collect + save, usage.ru_maxrss / 1024,
+      stalls.longest_ms());
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "ui/background_work.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
 #include <exception>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -59,18 +61,26 @@ bool BackgroundWork::Run(
 
   QProgressDialog dialog(label_, QStringLiteral("Abbrechen"), 0, 0, parent_);
   dialog.setWindowModality(Qt::WindowModal);
-  dialog.setMinimumDuration(show_progress_after_ms);
+  // Shown by the poll below, never by the dialog's own guess.
+  dialog.setMinimumDuration(std::numeric_limits<int>::max());
+  dialog.setMinimumWidth(360);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
   QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
   // Polled rather than signalled, so that the worker never calls into Qt.
   QEventLoop loop;
   QTimer poll;
+  QElapsedTimer running;
+  running.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (finished_) {
       loop.quit();
-    } else {
-      ShowProgress(dialog);
+      return;
+    }
+    ShowProgress(dialog);
+    if (!dialog.isVisible() && !cancelled_ &&
+        running.elapsed() >= show_progress_after_ms) {
+      dialog.show();
     }
   });
   poll.start(kPollMs);

@@ -4,10 +4,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <string_view>
 
@@ -35,6 +40,30 @@ QString DraggedFile(const QMimeData* data) {
     if (url.isLocalFile()) return url.toLocalFile();
   }
   return {};
+}
+
+// Gives the places beside the folder room for their names and, once a
+// folder is listed, the size, type and date columns the width of their
+// contents and the name column the rest, so that all read in full.
+void FitColumns(QFileDialog& dialog) {
+  if (auto* splitter =
+          dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    constexpr int kPlacesWidth = 160;  // "Computer" and the home folder
+    splitter->setSizes({kPlacesWidth, dialog.width() - kPlacesWidth});
+  }
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (model == nullptr || view == nullptr) return;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+    int others = 0;
+    for (int column = 1; column < view->header()->count(); ++column) {
+      view->resizeColumnToContents(column);
+      others += view->columnWidth(column);
+    }
+    constexpr int kMinNameWidth = 200;
+    view->setColumnWidth(
+        0, std::max(kMinNameWidth, view->viewport()->width() - others));
+  });
 }
 
 std::string ToBytes(const QString& file_name) {
@@ -129,6 +158,7 @@ std::string MainWindow::ChooseFile(const QString& name,
   // "*" rather than "*.*": here "*.*" would hide names without a dot.
   dialog.setNameFilter(description + QStringLiteral(" (*)"));
   dialog.resize(kFileDialogSize.boundedTo(screen()->availableSize()));
+  FitColumns(dialog);
   if (!last_choice.isEmpty()) dialog.selectFile(last_choice);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};

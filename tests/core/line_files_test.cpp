@@ -220,9 +220,9 @@ TEST_F(LineFilesTest, ShortWriteKeepsOldFileAndLeavesNoTrace) {
   EXPECT_EQ(FilesIn(dir_.path()), Lines{"domains.txt"});
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A file larger than the memory the process may have: a clear message, and
-// the list as it was. (AddressSanitizer reserves too much address space for
+// the list as it was. (The sanitizers reserve too much address space for
 // such a limit.)
 TEST_F(LineFilesTest, FileLargerThanMemoryReportsOutOfMemory) {
   const std::string path = dir_.File("huge.txt");
