@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Times domainsammler's core against the shell pipeline on the same generated
-# address file, in one run, checks that both outputs are byte-identical, and
-# prints the medians and the ratio.
+# Times domainsammler's core and domainsammler-cli against the shell
+# pipeline on the same generated address file, in one run, checks that all
+# outputs are byte-identical, and prints the medians, the ratios and the peak
+# memory; then streams the file STREAM_COPIES (40) times through a pipe into
+# domainsammler-cli and prints its time, peak memory and throughput.
 #
-#   bench/compare.sh [BUILD_DIR] [LINES]     (RUNS=3, EXCEPTIONS=... to change)
+#   bench/compare.sh [BUILD_DIR] [LINES]
+#   (RUNS=3, EXCEPTIONS=..., STREAM_COPIES=0 to leave the stream out)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -59,3 +62,17 @@ for name in core cli; do
   awk -v p="${seconds[pipeline]}" -v c="${seconds[$name]}" -v n="$name" \
     -v l="$lines" 'BEGIN { printf "%s is %.2fx faster than the pipeline (%.1f M lines/s)\n", n, p / c, l / c / 1e6 }'
 done
+
+copies=${STREAM_COPIES:-40}
+if [[ $copies -gt 0 && -x $build/cli/domainsammler-cli ]]; then
+  stream() {
+    for ((i = 0; i < copies; i++)); do cat "$input"; done |
+      "$build/cli/domainsammler-cli" -x "$exceptions" -o "$data/stream.out" -
+  }
+  export -f stream
+  export copies input build exceptions data
+  read -r stream_seconds stream_peak < <(measure_once bash -c stream)
+  cmp "$data/pipeline.out" "$data/stream.out"
+  awk -v s="$stream_seconds" -v p="$stream_peak" -v b="$(wc -c <"$input")" \
+    -v n="$copies" 'BEGIN { printf "stream of %d copies (%.1f GB): %.2f s, peak %d MiB, %.2f GB/s\n", n, n * b / 1e9, s, p / 1024, n * b / 1e9 / s }'
+fi

@@ -13,6 +13,7 @@ enum LongOnly { kHelpOption = 256, kVersionOption };
 
 constexpr option kOptions[] = {
     {"exceptions", required_argument, nullptr, 'x'},
+    {"exceptions-file", required_argument, nullptr, 'X'},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
@@ -22,8 +23,8 @@ constexpr option kOptions[] = {
 }  // namespace
 
 const char kUsage[] =
-    "Aufruf: domainsammler-cli [-x TEXT | --exceptions TEXT] "
-    "[-o DATEI | --output DATEI] ADRESSDATEI...\n";
+    "Aufruf: domainsammler-cli [-x TEXT | -X DATEI] [-o DATEI] "
+    "ADRESSDATEI...\n";
 
 std::string HelpText() {
   const std::string defaults(core::kDefaultExceptions);
@@ -44,6 +45,10 @@ std::string HelpText() {
          "in "
          "UTF-8\n"
          "                         und in Windows-1252\n"
+         "  -X, --exceptions-file DATEI\n"
+         "                         der Ausnahmetext ist der Inhalt von DATEI, "
+         "etwa eine\n"
+         "                         Domain je Zeile; für lange Listen\n"
          "  -o, --output DATEI     schreibt in DATEI statt auf die "
          "Standardausgabe;\n"
          "                         bei einem Fehler bleibt DATEI, wie sie "
@@ -71,11 +76,15 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
   request.exceptions = std::string(core::kDefaultExceptions);
   optind = 1;
   for (;;) {
-    const int option = getopt_long(argc, argv, "x:o:", kOptions, nullptr);
+    const int option = getopt_long(argc, argv, "x:X:o:", kOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'x':
         request.exceptions = optarg;
+        request.exceptions_file.reset();
+        break;
+      case 'X':
+        request.exceptions_file = optarg;
         break;
       case 'o':
         request.output = optarg;

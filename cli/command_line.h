@@ -12,6 +12,8 @@ struct Request {
   enum class Kind { kCollect, kHelp, kVersion };
   Kind kind = Kind::kCollect;
   std::string exceptions;
+  // Read from this file instead of `exceptions` when present.
+  std::optional<std::string> exceptions_file;
   std::optional<std::string> output;       // standard output when absent
   std::vector<std::string> address_files;  // "-" is standard input
 };

@@ -37,6 +37,20 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result, const Progress& progress);
 
+// Collects into `result` the domains of the lines of the file `file_name`,
+// as LoadLinesFromFile() followed by CollectDomains() would, in the same
+// order, but reading the file a chunk at a time: memory grows with the
+// domains, not with the file. Throws the failures of both; on one, what was
+// added stays, in order.
+void CollectDomainsFromFile(const std::string& file_name,
+                            std::string_view exceptions, StringList& result);
+
+// Like CollectDomainsFromFile(), reading the open file descriptor `fd` to its
+// end; `name` stands for the file in messages.
+void CollectDomainsFromDescriptor(int fd, const std::string& name,
+                                  std::string_view exceptions,
+                                  StringList& result);
+
 // The exceptions text that a user's UTF-8 `text` stands for: the text
 // itself and, where it differs, the same text in Windows-1252, so that
 // domains from UTF-8 files and from older Windows files are both left out.

@@ -135,8 +135,9 @@ void LoadLines(StringList& list, int fd, const std::string& name,
                const Progress& progress) {
   internal::ReportingOutOfMemory([&] {
     FileBytes bytes = ReadToEnd(fd, name, progress);
-    internal::BigVector<std::string_view> lines = internal::SplitLines(
-        internal::TextOf(std::string_view(bytes.block.data(), bytes.size)));
+    // ReadToEnd() has cut the text at its NUL byte already.
+    internal::BigVector<std::string_view> lines =
+        internal::SplitLines(std::string_view(bytes.block.data(), bytes.size));
     internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
                                                   std::move(lines));
   });

@@ -200,11 +200,13 @@ std::string_view StringListImpl::CopyToArena(std::string_view entry) {
   return copy;
 }
 
-// Keeps the index at most half full, so that probe runs stay short.
+// Keeps the index at most 70 % full: probe runs stay short, mostly within
+// one cache line, and the table costs a fault per page less than at half.
 void StringListImpl::ReserveIndexFor(std::size_t count) {
-  if (count * 2 <= slots_.size()) return;
+  constexpr std::size_t kFullPercent = 70;
+  if (count * 100 <= slots_.size() * kFullPercent) return;
   std::size_t size = std::max(kMinSlots, slots_.size());
-  while (size < count * 2) size *= 2;
+  while (count * 100 > size * kFullPercent) size *= 2;
   BigVector<Slot> old(size, Slot{nullptr, 0, 0});
   old.swap(slots_);
   for (const Slot& slot : old) {

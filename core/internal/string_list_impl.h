@@ -75,7 +75,7 @@ class StringListImpl {
   // [0, merged_) is in order; a kSorted list's later entries are pending.
   BigVector<std::string_view> entries_;
   std::size_t merged_ = 0;
-  BigVector<Slot> slots_;  // kSorted: the index, at most half full
+  BigVector<Slot> slots_;  // kSorted: the index, at most 70 % full
 };
 
 // Reaches the storage of a StringList from core's own code.

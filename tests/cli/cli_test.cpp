@@ -110,6 +110,25 @@ TEST_F(CliTest, ExceptionsOptionReplacesDefault) {
   }
 }
 
+// A list too long for one argument comes from a file, a domain a line.
+TEST_F(CliTest, ExceptionsFileTakesLongLists) {
+  std::string list;
+  for (int i = 0; i < 20'000; ++i) list += "free" + std::to_string(i) + ".de\n";
+  list += "m\xC3\xBCller.de\n";
+  const std::string exceptions = File("ausnahmen.txt", list);
+  const std::string file =
+      File("a.txt", "a@free19999.de\nb@firma.de\nc@m\xFCller.de\nd@free7.de\n");
+  const Outcome outcome = Run({"-X", exceptions, file});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "firma.de\r\n");
+
+  const std::string missing = dir_.File("fehlt.txt");
+  const Outcome failed = Run({"--exceptions-file", missing, file});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_EQ(failed.err, "domainsammler-cli: Datei " + missing +
+                            " kann nicht geöffnet werden.\n");
+}
+
 TEST_F(CliTest, OutputOptionReplacesExistingFile) {
   const std::string output = File("domains.txt", "alt.de\r\n");
   const Outcome outcome = Run({"-o", output, File("a.txt", "a@neu.org\r\n")});

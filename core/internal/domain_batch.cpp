@@ -1,0 +1,37 @@
+#include "core/internal/domain_batch.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace core::internal {
+
+DomainBatch::DomainBatch(std::string_view exceptions, StringListImpl& result)
+    : excluded_(exceptions),
+      result_(result),
+      candidates_(std::make_unique<Candidate[]>(kCapacity)),
+      scratch_(std::make_unique<char[]>(kCapacity * kMaxDomainLength)) {}
+
+void DomainBatch::Flush() {
+  const std::size_t size = std::exchange(size_, 0);
+  for (std::size_t i = 0; i < std::min(kAhead, size); ++i) {
+    result_.PrefetchSlot(candidates_[i].hash);
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    // The slot of a domain far ahead, then the entry of one halfway, whose
+    // slot has arrived by now.
+    if (i + kAhead < size) result_.PrefetchSlot(candidates_[i + kAhead].hash);
+    if (i + kAhead / 2 < size) {
+      result_.PrefetchEntry(candidates_[i + kAhead / 2].hash);
+    }
+    const Candidate& candidate = candidates_[i];
+    // Both tests only read, so asking the cheap one first gives the same
+    // result as the order a user would think of.
+    if (result_.Contains(candidate.domain, candidate.hash)) continue;
+    if (!candidate.domain.empty() && excluded_.Contains(candidate.domain)) {
+      continue;
+    }
+    result_.Append(candidate.domain, candidate.hash);
+  }
+}
+
+}  // namespace core::internal

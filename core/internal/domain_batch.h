@@ -1,0 +1,78 @@
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_DOMAIN_BATCH_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_DOMAIN_BATCH_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "core/domain_collection.h"
+#include "core/internal/string_list_impl.h"
+#include "core/internal/substring_index.h"
+
+namespace core::internal {
+
+// The collection run's engine, shared by the run over loaded lines and the
+// run over a stream. Raw domains are offered in line order; each is folded
+// and hashed into a batch at once, and a full batch is tested against the
+// result list with the index memory of later domains fetched ahead, so that
+// the cache misses of successive lookups overlap. The outcome is that of
+// testing each domain in turn: not excluded, not yet held, then added.
+class DomainBatch {
+ public:
+  // `result` must outlive the batch; merge it (MergeOnExit) after Flush().
+  DomainBatch(std::string_view exceptions, StringListImpl& result);
+  DomainBatch(const DomainBatch&) = delete;
+  DomainBatch& operator=(const DomainBatch&) = delete;
+
+  // Offers the text behind the first "@" of a line, at most
+  // kMaxDomainLength bytes; it is copied. Throws like StringListImpl::Append.
+  void Offer(std::string_view raw_domain) {
+    Candidate& candidate = candidates_[size_];
+    candidate.domain =
+        FoldInto(raw_domain, scratch_.get() + size_ * kMaxDomainLength);
+    candidate.hash = StringListImpl::HashOf(candidate.domain);
+    if (++size_ == kCapacity) Flush();
+  }
+
+  // Tests and adds every domain offered so far.
+  void Flush();
+
+ private:
+  static constexpr std::size_t kCapacity = 1024;
+  static constexpr std::size_t kAhead = 32;
+
+  struct Candidate {
+    std::string_view domain;
+    std::uint64_t hash;
+  };
+
+  // Folds "A".."Z" to "a".."z" into `out`, whatever the locale.
+  static std::string_view FoldInto(std::string_view raw, char* out) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(raw[i]);
+      out[i] = static_cast<char>(
+          static_cast<unsigned>(byte - 'A') < 26u ? byte + ('a' - 'A') : byte);
+    }
+    return {out, raw.size()};
+  }
+
+  SubstringIndex excluded_;
+  StringListImpl& result_;
+  std::unique_ptr<Candidate[]> candidates_;
+  std::unique_ptr<char[]> scratch_;
+  std::size_t size_ = 0;
+};
+
+// The text behind the first "@" of `line`, cut to kMaxDomainLength bytes;
+// nullopt when the line holds no "@".
+inline std::optional<std::string_view> RawDomainOf(std::string_view line) {
+  const std::size_t at = line.find('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  return line.substr(at + 1, kMaxDomainLength);
+}
+
+}  // namespace core::internal
+
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_DOMAIN_BATCH_H_

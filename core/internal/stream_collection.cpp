@@ -1,0 +1,139 @@
+#include "core/internal/stream_collection.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "core/domain_collection.h"
+#include "core/failure.h"
+#include "core/internal/byte_scan.h"
+#include "core/internal/domain_batch.h"
+#include "core/internal/out_of_memory.h"
+#include "core/internal/string_list_impl.h"
+#include "core/internal/unique_fd.h"
+
+namespace core::internal {
+namespace {
+
+// Finds the domains in a stream of chunks. Only line ends, the first "@" of
+// a line and a NUL byte matter; an empty line gives no domain, so a CR LF
+// split between two chunks needs no care. Of a line cut by a chunk's end,
+// only its domain so far is kept, at most kMaxDomainLength bytes, right in
+// front of where the next chunk is read.
+class DomainScanner {
+ public:
+  DomainScanner(DomainBatch& batch, std::size_t chunk_size)
+      : batch_(batch),
+        chunk_size_(chunk_size),
+        buffer_(std::make_unique<char[]>(kMaxDomainLength + chunk_size)) {}
+
+  // Where the next chunk goes, and how large it may be.
+  char* chunk() { return buffer_.get() + kMaxDomainLength; }
+  std::size_t chunk_size() const { return chunk_size_; }
+
+  // Scans the `size` bytes read into chunk(); false once a NUL byte has
+  // ended the text.
+  bool Scan(std::size_t size) {
+    const char* p = chunk();
+    const char* const end = p + size;
+    while (p < end) {
+      const char* found = FindLineByte(p, end, Needles{domain_ == nullptr});
+      if (found == end) break;
+      if (*found == '@') {
+        domain_ = found + 1;
+      } else {
+        EndLine(found);
+        if (*found == '\0') return false;
+      }
+      p = found + 1;
+    }
+    KeepDomainSoFar(end);
+    return true;
+  }
+
+  // Ends the last line at the end of the text.
+  void Finish() { EndLine(chunk()); }
+
+ private:
+  void EndLine(const char* line_end) {
+    if (domain_ == nullptr) return;
+    const auto length = static_cast<std::size_t>(line_end - domain_);
+    batch_.Offer(std::string_view(domain_, std::min(length, kMaxDomainLength)));
+    domain_ = nullptr;
+  }
+
+  // Moves the domain of a line that goes on into the next chunk in front of
+  // it, so that it continues there.
+  void KeepDomainSoFar(const char* end) {
+    if (domain_ == nullptr) return;
+    const std::size_t kept =
+        std::min(static_cast<std::size_t>(end - domain_), kMaxDomainLength);
+    char* moved = chunk() - kept;
+    std::memmove(moved, domain_, kept);
+    domain_ = moved;
+  }
+
+  DomainBatch& batch_;
+  const std::size_t chunk_size_;
+  std::unique_ptr<char[]> buffer_;
+  const char* domain_ = nullptr;  // where the current line's domain starts
+};
+
+// Reads into `into`; 0 at the end. A read error reports the file as not
+// openable, as loading it would.
+std::size_t ReadChunk(int fd, char* into, std::size_t size,
+                      const std::string& name) {
+  for (;;) {
+    const ssize_t got = read(fd, into, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw Failure::CannotOpen(name);
+  }
+}
+
+}  // namespace
+
+void CollectFromDescriptor(int fd, const std::string& name,
+                           std::string_view exceptions, StringList& result,
+                           std::size_t chunk_size) {
+  StringListImpl& domains = StringListAccess::Impl(result);
+  ReportingOutOfMemory([&] {
+    const MergeOnExit merge(domains);
+    DomainBatch batch(exceptions, domains);
+    DomainScanner scanner(batch, std::max<std::size_t>(chunk_size, 1));
+    bool text_goes_on = true;
+    for (;;) {
+      const std::size_t got =
+          ReadChunk(fd, scanner.chunk(), scanner.chunk_size(), name);
+      if (got == 0) break;
+      // After a NUL byte the rest is read but not looked at, so that a
+      // program writing into a pipe is not cut off.
+      if (text_goes_on) text_goes_on = scanner.Scan(got);
+    }
+    if (text_goes_on) scanner.Finish();
+    batch.Flush();
+  });
+}
+
+}  // namespace core::internal
+
+namespace core {
+
+void CollectDomainsFromDescriptor(int fd, const std::string& name,
+                                  std::string_view exceptions,
+                                  StringList& result) {
+  internal::CollectFromDescriptor(fd, name, exceptions, result,
+                                  internal::kStreamChunk);
+}
+
+void CollectDomainsFromFile(const std::string& file_name,
+                            std::string_view exceptions, StringList& result) {
+  const internal::UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) throw Failure::CannotOpen(file_name);
+  CollectDomainsFromDescriptor(fd.get(), file_name, exceptions, result);
+}
+
+}  // namespace core

@@ -1,0 +1,78 @@
+// Random bytes through the streaming run, read in random chunks down to one
+// byte, into a list that may refuse entries, against loading the same bytes
+// and collecting over the lines: the same domains, the same refusal.
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/domain_collection.h"
+#include "core/failure.h"
+#include "core/internal/stream_collection.h"
+#include "core/line_files.h"
+#include "core/string_list.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+int DescriptorOf(const std::string& bytes) {
+  const int fd = memfd_create("addresses", MFD_CLOEXEC);
+  Check(fd >= 0);
+  Check(write(fd, bytes.data(), bytes.size()) ==
+        static_cast<ssize_t>(bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// Runs `collect` into a fresh list; whether it was refused an entry.
+template <typename Collect>
+bool Run(core::StringList& result, Collect collect) {
+  try {
+    collect();
+  } catch (const core::Failure&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::size_t capacity =
+      input.ConsumeBool() ? core::StringList::kMaxEntries
+                          : input.ConsumeIntegralInRange<std::size_t>(0, 16);
+  const std::size_t chunk = input.ConsumeIntegralInRange<std::size_t>(1, 600);
+  const std::string exceptions = input.ConsumeRandomLengthString(32);
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+
+  core::StringList lines;
+  int fd = DescriptorOf(bytes);
+  core::LoadLinesFromDescriptor(lines, fd, "x");
+  close(fd);
+  core::StringList expected(core::StringList::Order::kSorted, capacity);
+  const bool expected_fits =
+      Run(expected, [&] { core::CollectDomains(lines, exceptions, expected); });
+
+  core::StringList streamed(core::StringList::Order::kSorted, capacity);
+  fd = DescriptorOf(bytes);
+  const bool streamed_fits = Run(streamed, [&] {
+    core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk);
+  });
+  close(fd);
+
+  Check(streamed_fits == expected_fits);
+  Check(streamed.Count() == expected.Count());
+  for (std::size_t i = 0; i < expected.Count(); ++i) {
+    Check(streamed[i] == expected[i]);
+  }
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include "core/internal/stream_collection.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "core/domain_collection.h"
+#include "core/failure.h"
+#include "core/internal/byte_scan.h"
+#include "core/line_files.h"
+#include "tests/support/string_lists.h"
+#include "tests/support/temp_dir.h"
+
+namespace core {
+namespace {
+
+using std::string_literals::operator""s;
+using test::Entries;
+using test::Lines;
+
+// A descriptor that reads `bytes` from the start.
+int DescriptorOf(const std::string& bytes) {
+  const int fd = memfd_create("addresses", MFD_CLOEXEC);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// The domains that loading `bytes` and then collecting would add.
+Lines LoadedAndCollected(const std::string& bytes, std::string_view exceptions,
+                         std::size_t capacity, bool* refused) {
+  StringList lines;
+  const int fd = DescriptorOf(bytes);
+  LoadLinesFromDescriptor(lines, fd, "x");
+  close(fd);
+  StringList result(StringList::Order::kSorted, capacity);
+  *refused = false;
+  try {
+    CollectDomains(lines, exceptions, result);
+  } catch (const Failure&) {
+    *refused = true;
+  }
+  return Entries(result);
+}
+
+Lines Streamed(const std::string& bytes, std::string_view exceptions,
+               std::size_t capacity, std::size_t chunk, bool* refused) {
+  StringList result(StringList::Order::kSorted, capacity);
+  const int fd = DescriptorOf(bytes);
+  *refused = false;
+  try {
+    internal::CollectFromDescriptor(fd, "x", exceptions, result, chunk);
+  } catch (const Failure&) {
+    *refused = true;
+  }
+  close(fd);
+  return Entries(result);
+}
+
+// Lines cut anywhere by the chunks, and whatever the chunk size, the
+// streamed run adds what loading and collecting adds.
+TEST(StreamCollectionTest, AddsWhatLoadingAndCollectingAdds) {
+  const std::string long_domain(300, 'L');
+  const std::string cases[] = {
+      "",
+      "a@b.de",
+      "a@b.de\r\nc@D.de\rno\ne@f.de\n",
+      "x@" + long_domain + "\r\ny@" + long_domain + "tail\n",
+      "a@b.de\n@\n@\nc@d\xE4.de\0z@hidden.de\nq@x.de"s,
+      "nul@inside\0"s + "the domain\n",
+      "one@two@three.de\r\n\r\n\n\rlast@line.de",
+      "a@gmx.de\nb@web.de\nc@example.com\nd@b.com\n",
+  };
+  for (const std::string& bytes : cases) {
+    for (const std::size_t capacity : {std::size_t{1} << 20, std::size_t{2}}) {
+      bool loaded_refused = false;
+      const Lines expected = LoadedAndCollected(bytes, kDefaultExceptions,
+                                                capacity, &loaded_refused);
+      for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+        bool refused = false;
+        EXPECT_EQ(
+            Streamed(bytes, kDefaultExceptions, capacity, chunk, &refused),
+            expected)
+            << testing::PrintToString(bytes) << " chunk " << chunk;
+        EXPECT_EQ(refused, loaded_refused);
+      }
+    }
+  }
+}
+
+TEST(StreamCollectionTest, UnreadableFileIsReportedAsOnLoad) {
+  const test::TempDir dir;
+  StringList result(StringList::Order::kSorted);
+  EXPECT_EQ(
+      test::FailureOf([&] { CollectDomainsFromFile(dir.path(), "", result); }),
+      "Datei " + dir.path().string() + " kann nicht geöffnet werden");
+  EXPECT_EQ(test::FailureOf(
+                [&] { CollectDomainsFromFile(dir.File("fehlt"), "", result); }),
+            "Datei " + dir.File("fehlt") + " kann nicht geöffnet werden");
+}
+
+// The sixteen-bytes-at-a-time scan finds what the byte loop finds.
+TEST(ByteScanTest, FastScanMatchesPortableScan) {
+  std::mt19937 random(3);
+  const char alphabet[] = {'a', '@', '\r', '\n', '\0', '.', '\xE4', 'Z'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 80, 'x');
+    for (char& c : text) {
+      if (random() % 6 == 0) c = alphabet[random() % sizeof alphabet];
+    }
+    for (const bool at : {false, true}) {
+      const char* end = text.data() + text.size();
+      for (const char* p = text.data(); p <= end; ++p) {
+        ASSERT_EQ(internal::FindLineByte(p, end, {at}),
+                  internal::FindLineBytePortable(p, end, {at}));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace core
