@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "core/internal/fold_hash.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/prefetch.h"
 #include "core/internal/string_list_impl.h"
@@ -110,7 +111,7 @@ StringListImpl::StringListImpl(Order order, std::size_t capacity)
     : order_(order), capacity_(capacity) {}
 
 std::uint64_t StringListImpl::HashOf(std::string_view entry) {
-  return std::hash<std::string_view>{}(entry);
+  return HashBytes(entry);
 }
 
 void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {

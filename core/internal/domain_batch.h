@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/domain_collection.h"
+#include "core/internal/fold_hash.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/substring_index.h"
 
@@ -30,9 +31,10 @@ class DomainBatch {
   // kMaxDomainLength bytes; it is copied. Throws like StringListImpl::Append.
   void Offer(std::string_view raw_domain) {
     Candidate& candidate = candidates_[size_];
-    candidate.domain =
-        FoldInto(raw_domain, scratch_.get() + size_ * kMaxDomainLength);
-    candidate.hash = StringListImpl::HashOf(candidate.domain);
+    char* folded = scratch_.get() + size_ * kMaxDomainLength;
+    // The same as StringListImpl::HashOf() of the folded domain.
+    candidate.hash = CopyAndHash<true>(raw_domain, folded);
+    candidate.domain = std::string_view(folded, raw_domain.size());
     if (++size_ == kCapacity) Flush();
   }
 
@@ -47,16 +49,6 @@ class DomainBatch {
     std::string_view domain;
     std::uint64_t hash;
   };
-
-  // Folds "A".."Z" to "a".."z" into `out`, whatever the locale.
-  static std::string_view FoldInto(std::string_view raw, char* out) {
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(raw[i]);
-      out[i] = static_cast<char>(
-          static_cast<unsigned>(byte - 'A') < 26u ? byte + ('a' - 'A') : byte);
-    }
-    return {out, raw.size()};
-  }
 
   SubstringIndex excluded_;
   StringListImpl& result_;

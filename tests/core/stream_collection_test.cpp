@@ -10,6 +10,7 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/internal/byte_scan.h"
+#include "core/internal/fold_hash.h"
 #include "core/line_files.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
@@ -118,6 +119,26 @@ TEST(ByteScanTest, FastScanMatchesPortableScan) {
         ASSERT_EQ(internal::FindLineByte(p, end, {at}),
                   internal::FindLineBytePortable(p, end, {at}));
       }
+    }
+  }
+}
+
+// Eight bytes at a time, every byte value folds as it does on its own, and
+// the hash taken while folding is the hash of the folded copy.
+TEST(FoldHashTest, FoldsEveryByteLikeTheByteRuleAndHashesTheCopy) {
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t length = 1; length <= 17; ++length) {
+      std::string text(length, 'Q');
+      text[length - 1] = static_cast<char>(value);
+      std::string expected = text;
+      for (char& c : expected) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      std::string folded(length, '\0');
+      const std::uint64_t hash =
+          internal::CopyAndHash<true>(text, folded.data());
+      ASSERT_EQ(folded, expected) << value << " " << length;
+      ASSERT_EQ(hash, internal::HashBytes(expected));
     }
   }
 }
