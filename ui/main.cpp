@@ -1,9 +1,66 @@
-// Start-up: the application object, the main window, the event loop.
+// Start-up: the answers to --help and --version, then the application
+// object, the main window and the event loop.
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
 
 #include "ui/application.h"
 #include "ui/main_window.h"
 
+namespace {
+
+constexpr char kHelp[] =
+    "Aufruf: domainsammler [OPTION]\n"
+    "Sammelt die Domains von E-Mail-Adressen in einer sortierten Liste, in "
+    "einem\n"
+    "Fenster: \"laden\" liest eine Adressdatei, eine Adresse je Zeile; "
+    "\"Button2\"\n"
+    "sammelt von jeder Zeile mit einem \"@\" den Text hinter dem ersten "
+    "\"@\", in\n"
+    "Kleinbuchstaben, ohne die Domains im Ausnahmefeld und ohne Doppelte, und\n"
+    "speichert die ganze Liste, eine Domain je Zeile mit CR LF. Die Domains\n"
+    "sammeln sich, bis das Programm endet. Eine Adressdatei kann auch auf das\n"
+    "Fenster gezogen werden.\n"
+    "\n"
+    "  -h, --help     zeigt diese Hilfe\n"
+    "  -v, --version  zeigt die Version\n"
+    "\n"
+    "Für Skripte und viele Dateien auf einmal: domainsammler-cli.\n";
+
+// Answers --help and --version before any window opens, so that they work
+// without a display; nullopt when the window is wanted. Other options are
+// left to Qt.
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+  QCommandLineParser parser;
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("zeigt diese Hilfe"));
+  const QCommandLineOption version(
+      {QStringLiteral("v"), QStringLiteral("version")},
+      QStringLiteral("zeigt die Version"));
+  parser.addOptions({help, version});
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  static_cast<void>(parser.parse(arguments));  // unknown ones are Qt's
+  if (parser.isSet(help)) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::puts("domainsammler " DOMAINSAMMLER_VERSION);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered =
+          AnswerInformationOptions(argc, argv)) {
+    return *answered;
+  }
   Application application(argc, argv);
   MainWindow window;
   window.show();
