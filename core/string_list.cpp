@@ -141,8 +141,7 @@ bool StringListImpl::Contains(std::string_view entry,
        i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.hash == hash32 && slot.size == entry.size() &&
-        (entry.empty() ||
-         std::memcmp(slot.data, entry.data(), entry.size()) == 0)) {
+        SameBytes(slot.data, entry.data(), entry.size())) {
       return true;
     }
   }

@@ -82,6 +82,28 @@ inline std::uint64_t HashBytes(std::string_view text) {
   return FinishHash(hash);
 }
 
+// Whether the `size` bytes at `a` and `b` are equal. Inline and a word at a
+// time, since most entries are short and a library call costs more than
+// comparing them.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  const auto word_at = [](const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  };
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (word_at(a + i) != word_at(b + i)) return false;
+  }
+  // The last eight bytes, which may overlap the words compared above.
+  return word_at(a + size - 8) == word_at(b + size - 8);
+}
+
 }  // namespace core::internal
 
 #endif  // DOMAINSAMMLER_CORE_INTERNAL_FOLD_HASH_H_
