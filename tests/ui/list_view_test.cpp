@@ -19,15 +19,24 @@ class ListViewTest : public QObject {
   void LongListMakesRowsOnlyWhenAsked();
 };
 
+namespace {
+
+// Shows `view` over `model` in a window about ten rows high.
+bool ShowWith(UniformListView& view, StringListModel& model) {
+  view.setModel(&model);
+  view.resize(200, 130);
+  view.show();
+  return QTest::qWaitForWindowExposed(&view);
+}
+
+}  // namespace
+
 void ListViewTest::ClicksAndKeysReachEveryRow() {
   core::StringList list;
   for (int i = 0; i < 100000; ++i) list.Add("row " + std::to_string(i));
   StringListModel model(list);
   UniformListView view;
-  view.setModel(&model);
-  view.resize(200, 130);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(ShowWith(view, model));
   const QModelIndex last = model.index(99999, 0);
 
   view.scrollTo(last);
@@ -53,10 +62,7 @@ void ListViewTest::ScreenReaderSeesRowsAsListItems() {
     list.Add(entry);
   StringListModel model(list);
   UniformListView view;
-  view.setModel(&model);
-  view.resize(200, 130);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(ShowWith(view, model));
 
   QAccessibleInterface* view_item =
       QAccessible::queryAccessibleInterface(&view);
