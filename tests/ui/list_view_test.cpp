@@ -95,7 +95,7 @@ void ListViewTest::ScreenReaderSeesRowsAsListItems() {
 // Rows are asked for one by one; a long list costs nothing until read.
 void ListViewTest::LongListMakesRowsOnlyWhenAsked() {
   core::StringList list;
-  for (int i = 0; i < 1'000'000; ++i) list.Add("r" + std::to_string(i));
+  for (int i = 0; i < 1'000'000; ++i) list.Add("row " + std::to_string(i));
   StringListModel model(list);
   UniformListView view;
   view.setModel(&model);
@@ -103,7 +103,7 @@ void ListViewTest::LongListMakesRowsOnlyWhenAsked() {
       QAccessible::queryAccessibleInterface(&view);
   QCOMPARE(view_item->childCount(), 1'000'000);
   QCOMPARE(view_item->child(999'999)->text(QAccessible::Name),
-           QStringLiteral("r999999"));
+           QStringLiteral("row 999999"));
   QVERIFY(view_item->child(1'000'000) == nullptr);
 }
 
