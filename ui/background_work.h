@@ -27,7 +27,7 @@ class BackgroundWork {
 
   // Runs `work`, handing it the Progress to report to, and returns once it
   // has ended: false when it was stopped, true otherwise. Rethrows here what
-  // `work` threw, except core::Cancelled.
+  // `work` threw, except core::Cancelled. REQUIRES: called once.
   bool Run(const std::function<void(const core::Progress&)>& work);
 
   // Asks the work to stop, as "Abbrechen" does.
