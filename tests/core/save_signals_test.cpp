@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -53,8 +55,10 @@ TEST_F(SaveSignalsTest, SignalPutsOldBytesBack) {
   EXPECT_EQ(test::ReadBytes(path), "old.de\r\n");
 }
 
+#if !defined(__SANITIZE_THREAD__)
 // Another thread may take the signal; the undo still happens, on the
-// saving thread, and the process still ends.
+// saving thread, and the process still ends. (ThreadSanitizer defers
+// signals to points of its own, so it cannot run this.)
 TEST_F(SaveSignalsTest, SignalTakenByOtherThreadStillUndoes) {
   const std::string path = dir_.File(".ds-partial");
   EXPECT_EXIT(
@@ -63,11 +67,14 @@ TEST_F(SaveSignalsTest, SignalTakenByOtherThreadStillUndoes) {
         test::WriteBytes(path, "half a list");
         guard.RemoveOnSignal(path);
         std::thread([] { raise(SIGTERM); }).join();
-        for (;;) pause();
+        // The forwarded signal ends the process long before this does.
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::_Exit(9);
       },
       testing::KilledBySignal(SIGTERM), "");
   EXPECT_FALSE(std::filesystem::exists(path));
 }
+#endif
 
 TEST_F(SaveSignalsTest, GuardPutsDispositionsBack) {
   EXPECT_EXIT(
