@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "core/failure.h"
 #include "core/internal/byte_block.h"
@@ -105,30 +106,58 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
   }
 }
 
-// The file's bytes: every entry followed by CR LF, in one block.
-FileBytes Serialize(const StringListImpl& list) {
-  const std::size_t count = list.Count();
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < count; ++i) size += list[i].size() + 2;
-  FileBytes bytes{ByteBlock(size), size};
-  char* out = bytes.block.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    // Entries of a sorted list lie scattered in memory.
-    if (i + kEntriesAhead < count)
-      internal::Prefetch(list[i + kEntriesAhead].data());
-    const std::string_view entry = list[i];
-    if (!entry.empty()) std::memcpy(out, entry.data(), entry.size());
-    out += entry.size();
-    *out++ = '\r';
-    *out++ = '\n';
-  }
-  return bytes;
-}
+// Writes the entries of a list, each followed by CR LF, through one reused
+// buffer, so that a long list is never copied whole.
+class LineWriter {
+ public:
+  // Throws std::bad_alloc.
+  explicit LineWriter(const StringListImpl& list)
+      : list_(list), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
-FileBytes SerializeOrThrow(const StringList& list) {
-  return internal::ReportingOutOfMemory(
-      [&] { return Serialize(internal::StringListAccess::Impl(list)); });
-}
+  // The bytes written: every entry and its CR LF.
+  std::size_t Size() const {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < list_.Count(); ++i) size += list_[i].size() + 2;
+    return size;
+  }
+
+  // Writes them all to `fd`; false, with errno set, when the system refuses.
+  bool WriteTo(int fd) const {
+    std::size_t used = 0;
+    const std::size_t count = list_.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+      // Entries of a sorted list lie scattered in memory.
+      if (i + kEntriesAhead < count) {
+        internal::Prefetch(list_[i + kEntriesAhead].data());
+      }
+      const std::string_view entry = list_[i];
+      if (used + entry.size() + 2 > kBufferSize) {
+        if (!internal::WriteAll(fd, std::string_view(buffer_.get(), used))) {
+          return false;
+        }
+        used = 0;
+      }
+      if (entry.size() + 2 > kBufferSize) {
+        if (!internal::WriteAll(fd, entry) || !internal::WriteAll(fd, "\r\n")) {
+          return false;
+        }
+        continue;
+      }
+      if (!entry.empty())
+        std::memcpy(buffer_.get() + used, entry.data(), entry.size());
+      used += entry.size();
+      buffer_[used++] = '\r';
+      buffer_[used++] = '\n';
+    }
+    return internal::WriteAll(fd, std::string_view(buffer_.get(), used));
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+  const StringListImpl& list_;
+  std::unique_ptr<char[]> buffer_;
+};
 
 // Reads `fd` into `list`, as LoadLinesFromFile() says.
 void LoadLines(StringList& list, int fd, const std::string& name,
@@ -165,17 +194,18 @@ void LoadLinesFromDescriptor(StringList& list, int fd,
 }
 
 void SaveLinesToFile(const StringList& list, const std::string& file_name) {
-  const FileBytes bytes = SerializeOrThrow(list);
+  const LineWriter writer = internal::ReportingOutOfMemory(
+      [&] { return LineWriter(internal::StringListAccess::Impl(list)); });
   internal::ReplaceFileContents(
-      file_name, std::string_view(bytes.block.data(), bytes.size));
+      file_name, internal::FileContent{writer.Size(), [&writer](int fd) {
+                                         return writer.WriteTo(fd);
+                                       }});
 }
 
 void WriteLines(const StringList& list, int fd) {
-  const FileBytes bytes = SerializeOrThrow(list);
-  if (!internal::WriteAll(fd,
-                          std::string_view(bytes.block.data(), bytes.size))) {
-    throw Failure::StreamWriteError();
-  }
+  const LineWriter writer = internal::ReportingOutOfMemory(
+      [&] { return LineWriter(internal::StringListAccess::Impl(list)); });
+  if (!writer.WriteTo(fd)) throw Failure::StreamWriteError();
 }
 
 }  // namespace core

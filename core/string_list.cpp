@@ -61,40 +61,6 @@ constexpr std::size_t kMaxIndexedSize = UINT32_MAX - 1;
 // Where an indexed empty entry points, since nullptr marks a free slot.
 constexpr char kEmptyEntry[1] = {};
 
-// Eight bytes from `offset` on as a big-endian number, zero-padded:
-// comparing two keys compares those bytes unsigned.
-std::uint64_t KeyAt(std::string_view entry, std::size_t offset) {
-  std::uint64_t key = 0;
-  const std::size_t end = std::min(offset + 8, entry.size());
-  for (std::size_t i = offset; i < end; ++i) {
-    key |= std::uint64_t{static_cast<unsigned char>(entry[i])}
-           << (56 - 8 * (i - offset));
-  }
-  return key;
-}
-
-// Sorts `entries` by their first sixteen bytes, which mostly decide without
-// touching the scattered strings. Throws std::bad_alloc.
-template <typename Iterator>
-void SortByPrefixKeys(Iterator begin, Iterator end) {
-  struct Keyed {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::string_view entry;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(static_cast<std::size_t>(end - begin));
-  for (Iterator i = begin; i != end; ++i) {
-    keyed.push_back(Keyed{KeyAt(*i, 0), KeyAt(*i, 8), *i});
-  }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.tail != b.tail) return a.tail < b.tail;
-    return a.entry < b.entry;
-  });
-  for (const Keyed& k : keyed) *begin++ = k.entry;
-}
-
 }  // namespace
 
 StringListImpl& StringListAccess::Impl(StringList& list) {
@@ -224,15 +190,6 @@ void StringListImpl::Index(std::string_view entry, std::uint32_t hash) {
                    static_cast<std::uint32_t>(entry.size()), hash};
 }
 
-void StringListImpl::SortPending() noexcept {
-  const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(merged_);
-  try {
-    SortByPrefixKeys(begin, entries_.end());
-  } catch (const std::bad_alloc&) {
-    std::sort(begin, entries_.end());
-  }
-}
-
 void StringListImpl::MergePending() noexcept {
   const std::size_t pending = entries_.size() - merged_;
   if (pending == 0) return;
@@ -242,7 +199,9 @@ void StringListImpl::MergePending() noexcept {
     std::rotate(std::upper_bound(entries_.begin(), middle, entries_.back()),
                 entries_.end() - 1, entries_.end());
   } else {
-    SortPending();
+    // In place: a sort by prefix keys measured no faster on a million
+    // domains, and its keys cost 40 MB more at the peak.
+    std::sort(middle, entries_.end());
     // Falls back to a merge without buffer when memory is short.
     std::inplace_merge(entries_.begin(), middle, entries_.end());
   }

@@ -117,9 +117,9 @@ class Sibling {
 
   bool created() const { return fd_.valid(); }
 
-  // Writes and flushes `bytes` with the given owner and mode; false with
+  // Writes and flushes `content` with the given owner and mode; false with
   // errno set when the system refuses.
-  bool Write(std::string_view bytes, const struct stat* existing) {
+  bool Write(const FileContent& content, const struct stat* existing) {
     if (existing != nullptr &&
         (existing->st_uid != geteuid() || existing->st_gid != getegid())) {
       // Best effort: only a privileged user may hand a file to someone else.
@@ -128,7 +128,7 @@ class Sibling {
     }
     const mode_t mode =
         existing != nullptr ? existing->st_mode & 07777 : ModeForNewFile();
-    return fchmod(fd_.get(), mode) == 0 && WriteAll(fd_.get(), bytes) &&
+    return fchmod(fd_.get(), mode) == 0 && content.write_to(fd_.get()) &&
            fsync(fd_.get()) == 0;
   }
 
@@ -169,16 +169,16 @@ class Sibling {
 
 enum class BesideOutcome { kDone, kNoSibling, kNoSpace };
 
-// Replaces `target` by a sibling holding `bytes`. kNoSpace when the folder
+// Replaces `target` by a sibling holding `content`. kNoSpace when the folder
 // lacks the room for old and new side by side: the new bytes may still fit
 // in the old file's place.
-BesideOutcome WriteBeside(const std::string& target, std::string_view bytes,
+BesideOutcome WriteBeside(const std::string& target, const FileContent& content,
                           const struct stat* existing,
                           const std::string& file_name,
                           SaveSignalGuard& signals) {
   Sibling sibling(target, signals);
   if (!sibling.created()) return BesideOutcome::kNoSibling;
-  if (sibling.Write(bytes, existing)) {
+  if (sibling.Write(content, existing)) {
     if (sibling.MoveTo(target)) return BesideOutcome::kDone;
     throw Failure::CannotCreate(file_name);
   }
@@ -215,23 +215,23 @@ std::optional<std::string> ReadAll(int fd) {
 // Overwrites an existing file where no sibling can be made (a folder that
 // takes no new file, no free inodes). Refuses before touching the file
 // unless the space is reserved or the old bytes are held to be put back.
-void OverwriteKeepingOld(const std::string& target, std::string_view bytes,
+void OverwriteKeepingOld(const std::string& target, const FileContent& content,
                          const std::string& file_name,
                          SaveSignalGuard& signals) {
   UniqueFd fd(open(target.c_str(), O_RDWR | O_CLOEXEC));
   if (!fd.valid()) throw Failure::CannotCreate(file_name);
   const std::optional<std::string> old = ReadAll(fd.get());
   if (!old) throw Failure::CannotCreate(file_name);
-  if (bytes.size() > old->size() &&
+  if (content.size > old->size() &&
       fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0,
-                static_cast<off_t>(bytes.size())) != 0 &&
+                static_cast<off_t>(content.size)) != 0 &&
       errno != EOPNOTSUPP) {
     throw Failure::CannotCreate(file_name);
   }
   signals.RestoreOnSignal(fd.get(), *old);
   const bool written =
-      WriteAllAt(fd.get(), bytes) &&
-      ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
+      lseek(fd.get(), 0, SEEK_SET) == 0 && content.write_to(fd.get()) &&
+      ftruncate(fd.get(), static_cast<off_t>(content.size)) == 0 &&
       fsync(fd.get()) == 0;
   signals.RestoreOnSignal(-1, {});
   if (written) return;
@@ -243,13 +243,13 @@ void OverwriteKeepingOld(const std::string& target, std::string_view bytes,
 }
 
 // Writes a device, a pipe or a new file that cannot be made beside itself.
-void WriteInPlace(const std::string& file_name, std::string_view bytes,
+void WriteInPlace(const std::string& file_name, const FileContent& content,
                   bool remove_on_failure, SaveSignalGuard& signals) {
   UniqueFd fd(
       open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.valid()) throw Failure::CannotCreate(file_name);
   if (remove_on_failure) signals.RemoveOnSignal(file_name);
-  if (WriteAll(fd.get(), bytes) && fd.Close()) return;
+  if (content.write_to(fd.get()) && fd.Close()) return;
   if (remove_on_failure) unlink(file_name.c_str());
   throw Failure::StreamWriteError();
 }
@@ -266,7 +266,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
+void ReplaceFileContents(const std::string& file_name,
+                         const FileContent& content) {
   SaveSignalGuard signals;
   struct stat existing {};
   struct stat link {};
@@ -274,13 +275,13 @@ void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
   const bool is_link =
       lstat(file_name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   if (exists && !S_ISREG(existing.st_mode)) {
-    return WriteInPlace(file_name, bytes, false, signals);
+    return WriteInPlace(file_name, content, false, signals);
   }
   const std::string target = is_link ? ResolvedTarget(file_name) : file_name;
-  if (target.empty()) return WriteInPlace(file_name, bytes, false, signals);
+  if (target.empty()) return WriteInPlace(file_name, content, false, signals);
   if (exists && !MayWrite(target)) throw Failure::CannotCreate(file_name);
 
-  switch (WriteBeside(target, bytes, exists ? &existing : nullptr, file_name,
+  switch (WriteBeside(target, content, exists ? &existing : nullptr, file_name,
                       signals)) {
     case BesideOutcome::kDone:
       return;
@@ -290,8 +291,8 @@ void ReplaceFileContents(const std::string& file_name, std::string_view bytes) {
     case BesideOutcome::kNoSibling:
       break;
   }
-  if (!exists) return WriteInPlace(file_name, bytes, true, signals);
-  OverwriteKeepingOld(target, bytes, file_name, signals);
+  if (!exists) return WriteInPlace(file_name, content, true, signals);
+  OverwriteKeepingOld(target, content, file_name, signals);
 }
 
 }  // namespace core::internal

@@ -1,6 +1,8 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_FILE_REPLACE_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_FILE_REPLACE_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,12 +12,21 @@ namespace core::internal {
 // the system refuses a byte.
 bool WriteAll(int fd, std::string_view bytes);
 
-// Makes `bytes` the content of the file `file_name`. A regular file is
+// What a save writes: its size in bytes, and how to write all of it to a
+// descriptor from where that stands; false, with errno set, when the
+// system refuses a byte. It may be asked more than once.
+struct FileContent {
+  std::size_t size;
+  std::function<bool(int fd)> write_to;
+};
+
+// Makes `content` the content of the file `file_name`. A regular file is
 // replaced as a whole by a completely written, flushed sibling, keeping its
 // permission bits; where that cannot be (a device, a pipe, a folder that
 // takes no new file), the file is written in place. Throws
 // Failure::CannotCreate() or Failure::StreamWriteError().
-void ReplaceFileContents(const std::string& file_name, std::string_view bytes);
+void ReplaceFileContents(const std::string& file_name,
+                         const FileContent& content);
 
 }  // namespace core::internal
 

@@ -37,7 +37,7 @@ class StringListImpl {
   void Append(std::string_view entry, std::uint64_t hash);
 
   // Puts the entries appended since the last merge in order. Never throws:
-  // without memory for the fast sort it sorts more slowly in place.
+  // the sort works in place, and the merge does without memory if it must.
   void MergePending() noexcept;
 
   bool Contains(std::string_view entry, std::uint64_t hash) const;
@@ -65,7 +65,6 @@ class StringListImpl {
   std::string_view CopyToArena(std::string_view entry);
   void ReserveIndexFor(std::size_t count);
   void Index(std::string_view entry, std::uint32_t hash);
-  void SortPending() noexcept;
 
   Order order_;
   std::size_t capacity_;
