@@ -28,7 +28,7 @@ using internal::StringListImpl;
 
 constexpr std::size_t kReadAhead = std::size_t{64} << 10;
 // Big reads in steps, so that progress is told and a stop is heard.
-constexpr std::size_t kReadChunk = std::size_t{16} << 20;
+constexpr std::size_t kReadChunk = std::size_t{64} << 20;
 constexpr std::size_t kEntriesAhead = 8;
 
 struct FileBytes {

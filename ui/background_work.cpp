@@ -77,11 +77,13 @@ bool BackgroundWork::Run(
       loop.quit();
       return;
     }
-    ShowProgress(dialog);
-    if (!dialog.isVisible() && !cancelled_ &&
-        running.elapsed() >= show_progress_after_ms) {
+    // Until it shows, the window does nothing but wait: no work of its own
+    // to compete with the worker's.
+    if (!dialog.isVisible()) {
+      if (cancelled_ || running.elapsed() < show_progress_after_ms) return;
       dialog.show();
     }
+    ShowProgress(dialog);
   });
   poll.start(kPollMs);
   if (!finished_) loop.exec();

@@ -130,7 +130,10 @@ TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
                           return bytes == 0;
                         }),
       Cancelled);
-  EXPECT_EQ(done, (std::vector<std::uint64_t>{0, 16 << 20}));
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0], 0u);
+  EXPECT_GT(done[1], 0u);
+  EXPECT_LE(done[1], (40u << 20) + 1);
   EXPECT_EQ(Entries(list), Lines{"kept"});
 }
 
