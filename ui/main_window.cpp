@@ -174,20 +174,32 @@ void MainWindow::LoadAddressFile() {
   if (!file_name.empty()) LoadFile(file_name);
 }
 
-void MainWindow::LoadFile(const std::string& file_name) {
-  core::StringList loaded(core::StringList::Order::kAsAdded,
-                          StringListModel::kMaxRows);
-  std::exception_ptr failure;
-  BackgroundWork work(this, QStringLiteral("Adressdatei wird geladen …"),
-                      BackgroundWork::Unit::kBytes);
-  const Busy busy(running_, work);
-  const bool finished = work.Run([&](const core::Progress& progress) {
+bool MainWindow::RunInBackground(
+    const QString& label, BackgroundWork::Unit unit,
+    const std::function<void(const core::Progress&)>& work,
+    std::exception_ptr& failure) {
+  BackgroundWork background(this, label, unit);
+  const Busy busy(running_, background);
+  return background.Run([&](const core::Progress& progress) {
     try {
-      core::LoadLinesFromFile(loaded, file_name, progress);
+      work(progress);
     } catch (const core::Failure&) {
       failure = std::current_exception();
     }
   });
+}
+
+void MainWindow::LoadFile(const std::string& file_name) {
+  core::StringList loaded(core::StringList::Order::kAsAdded,
+                          StringListModel::kMaxRows);
+  std::exception_ptr failure;
+  const bool finished = RunInBackground(
+      QStringLiteral("Adressdatei wird geladen …"),
+      BackgroundWork::Unit::kBytes,
+      [&](const core::Progress& progress) {
+        core::LoadLinesFromFile(loaded, file_name, progress);
+      },
+      failure);
   if (!finished) return;
   // A refused line keeps the lines before it; other failures leave none,
   // and the list as it was.
@@ -207,23 +219,18 @@ void MainWindow::CollectAndSave() {
                              StringListModel::kMaxRows);
   bool copied = false;
   std::exception_ptr failure;
-  BackgroundWork work(this, QStringLiteral("Domains werden gesammelt …"),
-                      BackgroundWork::Unit::kLines);
-  {
-    const Busy busy(running_, work);
-    const bool finished = work.Run([&](const core::Progress& progress) {
-      try {
+  const bool finished = RunInBackground(
+      QStringLiteral("Domains werden gesammelt …"),
+      BackgroundWork::Unit::kLines,
+      [&](const core::Progress& progress) {
         for (std::size_t i = 0; i < domains_.Count(); ++i) {
           collected.Add(domains_[i]);
         }
         copied = true;
         core::CollectDomains(addresses_, exceptions, collected, progress);
-      } catch (const core::Failure&) {
-        failure = std::current_exception();
-      }
-    });
-    if (!finished) return;  // stopped: nothing added, nothing saved
-  }
+      },
+      failure);
+  if (!finished) return;  // stopped: nothing added, nothing saved
   if (copied) {
     const StringListModel::Change change(*domains_model_);
     domains_ = std::move(collected);

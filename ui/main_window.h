@@ -4,17 +4,19 @@
 #include <QFileDialog>
 #include <QString>
 #include <QWidget>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/progress.h"
 #include "core/string_list.h"
+#include "ui/background_work.h"
 #include "ui/string_list_model.h"
 
 namespace Ui {
 class MainWindow;
 }  // namespace Ui
-
-class BackgroundWork;
 
 // The main window "Form1": the address list (ListBox1), the collected
 // domains (ListBox2), "laden" (Button1), "Button2" and the exceptions field
@@ -45,6 +47,13 @@ class MainWindow : public QWidget {
   // in it; the chosen path as bytes, or "" when the user cancels.
   std::string ChooseFile(const QString& name, QFileDialog::AcceptMode mode,
                          const QString& description, QString& last_choice);
+
+  // Runs `work` off the GUI thread (see BackgroundWork) with the window
+  // marked busy. A core::Failure it throws lands in `failure`, so that what
+  // it made until then can still be shown; false when the user stopped it.
+  bool RunInBackground(const QString& label, BackgroundWork::Unit unit,
+                       const std::function<void(const core::Progress&)>& work,
+                       std::exception_ptr& failure);
 
   // Runs `command` unless work is under way, showing what fails.
   void RunCommand(void (MainWindow::*command)());
