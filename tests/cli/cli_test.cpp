@@ -67,6 +67,28 @@ class CliTest : public ::testing::Test {
     return child;
   }
 
+  // True while `child` has not ended; leaves an ended child to waitpid().
+  static bool Running(pid_t child) {
+    siginfo_t info{};
+    waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT);
+    return info.si_pid == 0;
+  }
+
+  // Whether `child` has a file below `folder` open. Its descriptors come
+  // and go while it is listed, so one that vanishes is skipped.
+  static bool HoldsFileIn(pid_t child, const std::string& folder) {
+    std::error_code ended;
+    for (std::filesystem::directory_iterator fd(
+             "/proc/" + std::to_string(child) + "/fd", ended);
+         !ended && fd != std::filesystem::directory_iterator();
+         fd.increment(ended)) {
+      std::error_code vanished;
+      const std::string target = std::filesystem::read_symlink(*fd, vanished);
+      if (target.rfind(folder + "/", 0) == 0) return true;
+    }
+    return false;
+  }
+
   static void RedirectOrDie(const std::string& path, int target, int flags) {
     const int fd = open(path.c_str(), flags, 0644);
     if (fd < 0 || dup2(fd, target) < 0) _exit(126);
@@ -164,17 +186,8 @@ TEST_F(CliTest, TerminatedSaveLeavesOldFileAndNoTrace) {
   const pid_t child = Start({"-x", "", "-o", output, addresses}, [] {});
   // Wait until the program holds a file in the output folder open: the
   // new list being written.
-  const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
   bool saving = false;
-  while (!saving) {
-    std::error_code error;
-    for (const auto& fd :
-         std::filesystem::directory_iterator(descriptors, error)) {
-      const std::string target = std::filesystem::read_symlink(fd, error);
-      saving = saving || target.rfind(folder + "/", 0) == 0;
-    }
-    if (error) break;  // ended before it was seen
-  }
+  while (!saving && Running(child)) saving = HoldsFileIn(child, folder);
   kill(child, SIGTERM);
   int status = 0;
   waitpid(child, &status, 0);
