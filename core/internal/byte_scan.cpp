@@ -1,48 +1,48 @@
 #include "core/internal/byte_scan.h"
 
-#include <bit>
-#include <cstdint>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace core::internal {
-namespace {
 
-bool IsNeedle(char byte, Needles needles) {
-  return byte == '\n' || byte == '\r' || byte == '\0' ||
-         (needles.at && byte == '@');
-}
-
-}  // namespace
-
-const char* FindLineBytePortable(const char* p, const char* end,
-                                 Needles needles) {
-  while (p < end && !IsNeedle(*p, needles)) ++p;
-  return p;
+LineBytes LineBytesOfPortable(const char* block, std::size_t size) {
+  LineBytes found{0, 0};
+  for (std::size_t i = 0; i < size; ++i) {
+    const char byte = block[i];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (byte == '\n' || byte == '\r' || byte == '\0') found.ends |= bit;
+    if (byte == '@') found.ats |= bit;
+  }
+  return found;
 }
 
 #if defined(__SSE2__)
-const char* FindLineByte(const char* p, const char* end, Needles needles) {
+LineBytes LineBytesOf(const char* block, std::size_t size) {
+  if (size < kLineBlock) return LineBytesOfPortable(block, size);
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
-  // With "@" not wanted, it is compared with LF's value again.
-  const __m128i at = _mm_set1_epi8(needles.at ? '@' : '\n');
-  for (; end - p >= 16; p += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i found = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)),
-        _mm_or_si128(_mm_cmpeq_epi8(block, zero), _mm_cmpeq_epi8(block, at)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
-    if (mask != 0) return p + std::countr_zero(mask);
+  const __m128i at = _mm_set1_epi8('@');
+  LineBytes found{0, 0};
+  for (std::size_t i = 0; i < kLineBlock; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+        _mm_cmpeq_epi8(bytes, zero));
+    found.ends |= static_cast<std::uint64_t>(
+                      static_cast<std::uint16_t>(_mm_movemask_epi8(ends)))
+                  << i;
+    found.ats |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, at))))
+                 << i;
   }
-  return FindLineBytePortable(p, end, needles);
+  return found;
 }
 #else
-const char* FindLineByte(const char* p, const char* end, Needles needles) {
-  return FindLineBytePortable(p, end, needles);
+LineBytes LineBytesOf(const char* block, std::size_t size) {
+  return LineBytesOfPortable(block, size);
 }
 #endif
 

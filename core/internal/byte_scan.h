@@ -1,23 +1,28 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_BYTE_SCAN_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_BYTE_SCAN_H_
 
+#include <cstddef>
+#include <cstdint>
+
 namespace core::internal {
 
-// The bytes that matter when reading address text: the "@" that starts a
-// domain, the line ends, and the NUL byte that ends the text.
-struct Needles {
-  bool at;  // whether "@" is looked for, besides CR, LF and NUL
+// The bytes that matter in a block of address text, as bit masks: bit i
+// stands for the block's byte i.
+struct LineBytes {
+  std::uint64_t ends;  // CR, LF, and the NUL byte that ends the text
+  std::uint64_t ats;   // "@", which starts a domain
 };
 
-// The first byte in [p, end) that is CR, LF, NUL or, with `needles.at`,
-// "@"; end when there is none. Compares sixteen bytes at a time with SSE2,
-// which every x86-64 processor has.
-const char* FindLineByte(const char* p, const char* end, Needles needles);
+constexpr std::size_t kLineBlock = 64;
+
+// The masks of the `size` (at most kLineBlock) bytes at `block`. A whole
+// block is compared sixteen bytes at a time with SSE2, which every x86-64
+// processor has.
+LineBytes LineBytesOf(const char* block, std::size_t size);
 
 // The same, a byte at a time: for other processors, and to check the fast
 // one against.
-const char* FindLineBytePortable(const char* p, const char* end,
-                                 Needles needles);
+LineBytes LineBytesOfPortable(const char* block, std::size_t size);
 
 }  // namespace core::internal
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -38,18 +40,11 @@ class DomainScanner {
   // Scans the `size` bytes read into chunk(); false once a NUL byte has
   // ended the text.
   bool Scan(std::size_t size) {
-    const char* p = chunk();
-    const char* const end = p + size;
-    while (p < end) {
-      const char* found = FindLineByte(p, end, Needles{domain_ == nullptr});
-      if (found == end) break;
-      if (*found == '@') {
-        domain_ = found + 1;
-      } else {
-        EndLine(found);
-        if (*found == '\0') return false;
-      }
-      p = found + 1;
+    const char* const end = chunk() + size;
+    for (const char* block = chunk(); block < end; block += kLineBlock) {
+      const auto block_size =
+          std::min(static_cast<std::size_t>(end - block), kLineBlock);
+      if (!ScanBlock(block, LineBytesOf(block, block_size))) return false;
     }
     KeepDomainSoFar(end);
     return true;
@@ -59,6 +54,26 @@ class DomainScanner {
   void Finish() { EndLine(chunk()); }
 
  private:
+  // Takes the block's bytes that matter in order: an "@" only where it
+  // starts a line's domain. False at a NUL byte.
+  bool ScanBlock(const char* block, LineBytes found) {
+    for (;;) {
+      const std::uint64_t next =
+          domain_ == nullptr ? (found.ends | found.ats) : found.ends;
+      if (next == 0) return true;
+      const int i = std::countr_zero(next);
+      const std::uint64_t through_i = next ^ (next - 1);
+      if ((found.ends & through_i) != 0) {
+        EndLine(block + i);
+        if (block[i] == '\0') return false;
+      } else {
+        domain_ = block + i + 1;
+      }
+      found.ends &= ~through_i;
+      found.ats &= ~through_i;
+    }
+  }
+
   void EndLine(const char* line_end) {
     if (domain_ == nullptr) return;
     const auto length = static_cast<std::size_t>(line_end - domain_);

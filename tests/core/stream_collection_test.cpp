@@ -104,21 +104,22 @@ TEST(StreamCollectionTest, UnreadableFileIsReportedAsOnLoad) {
             "Datei " + dir.File("fehlt") + " kann nicht geöffnet werden");
 }
 
-// The sixteen-bytes-at-a-time scan finds what the byte loop finds.
+// The sixteen-bytes-at-a-time scan marks what the byte loop marks.
 TEST(ByteScanTest, FastScanMatchesPortableScan) {
   std::mt19937 random(3);
   const char alphabet[] = {'a', '@', '\r', '\n', '\0', '.', '\xE4', 'Z'};
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 80, 'x');
-    for (char& c : text) {
+    std::string block(internal::kLineBlock, 'x');
+    for (char& c : block) {
       if (random() % 6 == 0) c = alphabet[random() % sizeof alphabet];
     }
-    for (const bool at : {false, true}) {
-      const char* end = text.data() + text.size();
-      for (const char* p = text.data(); p <= end; ++p) {
-        ASSERT_EQ(internal::FindLineByte(p, end, {at}),
-                  internal::FindLineBytePortable(p, end, {at}));
-      }
+    for (std::size_t size = 0; size <= block.size(); ++size) {
+      const internal::LineBytes fast =
+          internal::LineBytesOf(block.data(), size);
+      const internal::LineBytes portable =
+          internal::LineBytesOfPortable(block.data(), size);
+      ASSERT_EQ(fast.ends, portable.ends) << size;
+      ASSERT_EQ(fast.ats, portable.ats) << size;
     }
   }
 }
