@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "core/internal/out_of_memory.h"
 #include "core/internal/prefetch.h"
 #include "core/internal/string_list_impl.h"
+#include "core/internal/string_sort.h"
 
 namespace core {
 
@@ -199,9 +201,7 @@ void StringListImpl::MergePending() noexcept {
     std::rotate(std::upper_bound(entries_.begin(), middle, entries_.back()),
                 entries_.end() - 1, entries_.end());
   } else {
-    // In place: a sort by prefix keys measured no faster on a million
-    // domains, and its keys cost 40 MB more at the peak.
-    std::sort(middle, entries_.end());
+    SortStrings(std::span(middle, entries_.end()));
     // Falls back to a merge without buffer when memory is short.
     std::inplace_merge(entries_.begin(), middle, entries_.end());
   }
