@@ -18,8 +18,8 @@ namespace {
 
 // Below this, a comparison sort is faster than another split.
 constexpr std::size_t kSmallPart = 64;
-// Splits go this many bytes deep; past that, shared prefixes are long and
-// rare, and a comparison sort takes over without deep recursion.
+// Splits go at most this many bytes deep, so that entries with long shared
+// prefixes do not recurse deeply; a comparison sort finishes them.
 constexpr std::size_t kMaxSplitDepth = 8;
 // From this size on, a second thread pays for its start.
 constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 16;
