@@ -31,9 +31,9 @@ int DescriptorOf(const std::string& bytes) {
   return fd;
 }
 
-// Runs `collect` into a fresh list; whether it was refused an entry.
+// Runs `collect`; false when its list refused an entry.
 template <typename Collect>
-bool Run(core::StringList& result, Collect collect) {
+bool Run(Collect collect) {
   try {
     collect();
   } catch (const core::Failure&) {
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   close(fd);
   core::StringList expected(core::StringList::Order::kSorted, capacity);
   const bool expected_fits =
-      Run(expected, [&] { core::CollectDomains(lines, exceptions, expected); });
+      Run([&] { core::CollectDomains(lines, exceptions, expected); });
 
   core::StringList streamed(core::StringList::Order::kSorted, capacity);
   fd = DescriptorOf(bytes);
-  const bool streamed_fits = Run(streamed, [&] {
+  const bool streamed_fits = Run([&] {
     core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk);
   });
   close(fd);
