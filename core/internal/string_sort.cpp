@@ -115,8 +115,11 @@ void SortBuckets(Part part, const Bounds& bounds, std::size_t first,
 }  // namespace
 
 void SortStrings(Entries entries) noexcept {
+  // Small merges need no bucket array.
   const std::unique_ptr<std::uint16_t[]> buckets(
-      new (std::nothrow) std::uint16_t[entries.size()]);
+      entries.size() < kSmallPart ? nullptr
+                                  : new (std::nothrow)
+                                        std::uint16_t[entries.size()]);
   if (!buckets) {
     SortByComparison(entries, 0);
     return;
