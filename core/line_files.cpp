@@ -13,6 +13,7 @@
 
 #include "core/failure.h"
 #include "core/internal/byte_block.h"
+#include "core/internal/file_kind.h"
 #include "core/internal/file_replace.h"
 #include "core/internal/line_splitting.h"
 #include "core/internal/out_of_memory.h"
@@ -66,15 +67,17 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
   return nul != nullptr;
 }
 
-// Reads everything from `fd` into one block, up to a NUL byte: what comes
-// after it is read to the end too, so that a writer into a pipe is not
-// killed, but not kept. A read error reports the file as not openable
+// Reads everything from `fd` into one block, up to a NUL byte. What comes
+// after it is not kept; of a pipe or socket it is read to the end all the
+// same, so that the writer is not killed, while a file or device (say
+// /dev/zero) is left there. A read error reports the file as not openable
 // rather than handing on a part of it.
 FileBytes ReadToEnd(int fd, const std::string& file_name,
                     const Progress& progress) {
   struct stat info {};
   const bool known = fstat(fd, &info) == 0;
   const bool sized = known && S_ISREG(info.st_mode);
+  const bool drain = internal::IsPipeOrSocket(fd);
   // A pipe reads as ended while no writer has opened it, so wait first.
   bool wait = known && S_ISFIFO(info.st_mode);
   const std::uint64_t total =
@@ -102,6 +105,7 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
     done += static_cast<std::uint64_t>(got);
     if (!text_ended) {
       text_ended = TakeRead(bytes, into, static_cast<std::size_t>(got));
+      if (text_ended && !drain) return bytes;
     }
   }
 }

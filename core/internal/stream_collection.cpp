@@ -14,6 +14,7 @@
 #include "core/failure.h"
 #include "core/internal/byte_scan.h"
 #include "core/internal/domain_batch.h"
+#include "core/internal/file_kind.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/unique_fd.h"
@@ -119,14 +120,16 @@ void CollectFromDescriptor(int fd, const std::string& name,
     const MergeOnExit merge(domains);
     DomainBatch batch(exceptions, domains);
     DomainScanner scanner(batch, std::max<std::size_t>(chunk_size, 1));
+    const bool drain = IsPipeOrSocket(fd);
     bool text_goes_on = true;
     for (;;) {
       const std::size_t got =
           ReadChunk(fd, scanner.chunk(), scanner.chunk_size(), name);
       if (got == 0) break;
-      // After a NUL byte the rest is read but not looked at, so that a
-      // program writing into a pipe is not cut off.
+      // After a NUL byte the rest of a pipe is read but not looked at, so
+      // that the program writing into it is not cut off.
       if (text_goes_on) text_goes_on = scanner.Scan(got);
+      if (!text_goes_on && !drain) break;
     }
     if (text_goes_on) scanner.Finish();
     batch.Flush();

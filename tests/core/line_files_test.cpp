@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/domain_collection.h"
 #include "core/failure.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
@@ -115,6 +116,41 @@ TEST_F(LineFilesTest, PipeIsWaitedForAndWaitCanBeStopped) {
                     [](std::uint64_t, std::uint64_t) { return true; });
   writer.join();
   EXPECT_EQ(Entries(list), Lines{"late@writer.de"});
+}
+
+// A device like /dev/zero never ends, but its text ends at its first byte;
+// a pipe is read on past the NUL, so that its writer is not cut off.
+TEST_F(LineFilesTest, TextEndsAtNulButPipeWriterIsNotCutOff) {
+  StringList list = ListOf({"old"});
+  LoadLinesFromFile(list, "/dev/zero");
+  EXPECT_EQ(Entries(list), Lines{});
+  StringList domains(StringList::Order::kSorted);
+  CollectDomainsFromFile("/dev/zero", "", domains);
+  EXPECT_EQ(Entries(domains), Lines{});
+
+  for (const bool streamed : {false, true}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    bool all_written = true;
+    std::thread writer([write_end = ends[1], &all_written] {
+      const std::string text = "a@b.de\n\0"s + std::string(1 << 20, 'x');
+      all_written = write(write_end, text.data(), text.size()) ==
+                    static_cast<ssize_t>(text.size());
+      close(write_end);
+    });
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    StringList read(streamed ? StringList::Order::kSorted
+                             : StringList::Order::kAsAdded);
+    if (streamed) {
+      CollectDomainsFromFile(name, "", read);
+    } else {
+      LoadLinesFromFile(read, name);
+    }
+    writer.join();
+    close(ends[0]);
+    EXPECT_TRUE(all_written);
+    EXPECT_EQ(Entries(read), Lines{streamed ? "b.de" : "a@b.de"});
+  }
 }
 
 TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
