@@ -2,7 +2,10 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/domain_collection.h"
 
@@ -19,6 +22,42 @@ constexpr option kOptions[] = {
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
+
+void ReportUsageError(const std::string& problem) {
+  std::fprintf(stderr, "domainsammler-cli: %s\n", problem.c_str());
+}
+
+// What is wrong with the option argument `given`, named in full, since a
+// single byte of it may be half a character.
+std::string MisusedOption(std::string_view given) {
+  if (given.substr(0, 2) == "--") {
+    const std::string_view name = given.substr(2, given.find('=') - 2);
+    std::vector<const option*> matches;
+    for (const option& known : kOptions) {
+      if (known.name != nullptr &&
+          std::string_view(known.name).substr(0, name.size()) == name) {
+        matches.push_back(&known);
+      }
+    }
+    if (matches.size() == 1 && matches[0]->has_arg == no_argument) {
+      return "Option „--" + std::string(matches[0]->name) +
+             "“ nimmt keinen Wert";
+    }
+    if (matches.size() > 1) {
+      std::string candidates;
+      for (const option* match : matches) {
+        candidates +=
+            std::string(candidates.empty() ? "" : ", ") + "--" + match->name;
+      }
+      return "mehrdeutige Option „" + std::string(given) + "“ (" + candidates +
+             ")";
+    }
+  }
+  return "unbekannte Option „" + std::string(given) +
+         "“\nDateinamen, die mit „-“ beginnen, kommen hinter „--“, etwa:\n"
+         "  domainsammler-cli -- '" +
+         std::string(given) + "'";
+}
 
 }  // namespace
 
@@ -74,11 +113,19 @@ std::string HelpText() {
 std::optional<Request> ParseCommandLine(int argc, char** argv) {
   Request request;
   request.exceptions = std::string(core::kDefaultExceptions);
+  // In order ("-"), so that the argument being parsed is always
+  // argv[optind] as it was before the call; missing values as ':'; and no
+  // English messages of getopt's own.
   optind = 1;
+  opterr = 0;
   for (;;) {
-    const int option = getopt_long(argc, argv, "x:X:o:", kOptions, nullptr);
+    const int parsed = optind;
+    const int option = getopt_long(argc, argv, "-:x:X:o:", kOptions, nullptr);
     if (option == -1) break;
     switch (option) {
+      case 1:
+        request.address_files.emplace_back(optarg);
+        break;
       case 'x':
         request.exceptions = optarg;
         request.exceptions_file.reset();
@@ -95,12 +142,21 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
       case kVersionOption:
         request.kind = Request::Kind::kVersion;
         return request;
-      default:  // getopt_long has named the problem on stderr
+      case ':':
+        ReportUsageError("Option „" + std::string(argv[parsed]) +
+                         "“ braucht einen Wert");
+        return std::nullopt;
+      default:
+        ReportUsageError(MisusedOption(argv[parsed]));
         return std::nullopt;
     }
   }
-  request.address_files.assign(argv + optind, argv + argc);
-  if (request.address_files.empty()) return std::nullopt;
+  request.address_files.insert(request.address_files.end(), argv + optind,
+                               argv + argc);
+  if (request.address_files.empty()) {
+    ReportUsageError("keine Adressdatei angegeben");
+    return std::nullopt;
+  }
   return request;
 }
 

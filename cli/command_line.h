@@ -18,7 +18,8 @@ struct Request {
   std::vector<std::string> address_files;  // "-" is standard input
 };
 
-// Parses argv; nullopt on a usage error, after reporting it on stderr.
+// Parses argv; nullopt on a usage error, after naming it in German on
+// stderr.
 std::optional<Request> ParseCommandLine(int argc, char** argv);
 
 // The short usage line.

@@ -225,16 +225,45 @@ TEST_F(CliTest, FailuresExitOneAndWriteNothing) {
   }
 }
 
+// Each problem is named in German and in full, never as a byte of it.
 TEST_F(CliTest, UsageErrorsExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"-x"},
-                                               {"--unbekannt", "a.txt"},
-                                               {"-o", "out.txt"}}) {
-    const Outcome outcome = Run(args);
-    EXPECT_EQ(outcome.exit_code, 2) << testing::PrintToString(args);
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{}, "keine Adressdatei angegeben"},
+      {{"-x"}, "Option „-x“ braucht einen Wert"},
+      {{"a.txt", "--output"}, "Option „--output“ braucht einen Wert"},
+      {{"--unbekannt", "a.txt"}, "unbekannte Option „--unbekannt“"},
+      {{"-Ümläut Liste.txt"},
+       "unbekannte Option „-Ümläut Liste.txt“\nDateinamen, die mit „-“ "
+       "beginnen, kommen hinter „--“, etwa:\n  domainsammler-cli -- "
+       "'-Ümläut Liste.txt'"},
+      {{"--ex", "a", "a.txt"},
+       "mehrdeutige Option „--ex“ (--exceptions, --exceptions-file)"},
+      {{"--help=ja"}, "Option „--help“ nimmt keinen Wert"},
+      {{"-o", "out.txt"}, "keine Adressdatei angegeben"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.exit_code, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(outcome.err.rfind("domainsammler-cli: " + c.problem + "\n", 0),
+              0u)
+        << outcome.err;
     EXPECT_NE(outcome.err.find("Aufruf: domainsammler-cli"), std::string::npos);
     EXPECT_EQ(outcome.out, "");
   }
+}
+
+// A file whose name starts with "-" is read when it stands after "--".
+TEST_F(CliTest, DoubleDashEndsOptions) {
+  test::WriteBytes(dir_.File("-x.txt"), "a@b.de\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  const Outcome outcome = Run({"-x", "", "--", "-x.txt"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "b.de\r\n");
 }
 
 TEST_F(CliTest, HelpAndVersion) {
