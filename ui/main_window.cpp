@@ -90,7 +90,8 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
       addresses_model_(std::make_unique<StringListModel>(addresses_)),
-      domains_model_(std::make_unique<StringListModel>(domains_)) {
+      domains_model_(
+          std::make_unique<StringListModel>(domains_, core::kMaxDomainLength)) {
   ui_->setupUi(this);
   const QRect frame =
       FitOnScreen(kDesignedFrame, screen()->availableGeometry());

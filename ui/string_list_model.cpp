@@ -2,21 +2,68 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 
-QString StringListModel::DisplayText(std::string_view bytes) {
-  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8.decode(view);
-  if (!utf8.hasError()) return text;
-  // Older Windows-made files; Latin-1 where Qt lacks that code page. Both
-  // give one character a byte, so nothing is dropped.
-  QStringDecoder windows("windows-1252");
-  if (!windows.isValid()) windows = QStringDecoder(QStringDecoder::Latin1);
-  return windows.decode(view);
+namespace {
+
+QByteArrayView ViewOf(std::string_view bytes) {
+  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
-StringListModel::StringListModel(const core::StringList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list) {}
+// The text of `bytes` when each of them belongs to a complete UTF-8
+// character.
+std::optional<QString> Utf8(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(ViewOf(bytes));
+  if (utf8.hasError()) return std::nullopt;
+  return text;
+}
+
+QString Windows1252(std::string_view bytes) {
+  // Latin-1 where Qt lacks that code page. Both give one character a byte,
+  // so nothing is dropped.
+  QStringDecoder windows("windows-1252");
+  if (!windows.isValid()) windows = QStringDecoder(QStringDecoder::Latin1);
+  return windows.decode(ViewOf(bytes));
+}
+
+// How many bytes at the end of `bytes` start a UTF-8 character that does
+// not end there.
+std::size_t IncompleteTail(std::string_view bytes) {
+  const std::size_t last = std::min<std::size_t>(3, bytes.size());
+  for (std::size_t back = 1; back <= last; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0   ? 4
+                               : byte >= 0xE0 ? 3
+                               : byte >= 0xC0 ? 2
+                                              : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+QString StringListModel::DisplayText(std::string_view bytes,
+                                     std::size_t cut_length) {
+  const bool shortened = bytes.size() > kMaxShownBytes;
+  if (shortened) bytes = bytes.substr(0, kMaxShownBytes);
+  const std::size_t tail =
+      shortened || bytes.size() == cut_length ? IncompleteTail(bytes) : 0;
+  std::optional<QString> text = Utf8(bytes.substr(0, bytes.size() - tail));
+  if (!text) {
+    text = Windows1252(bytes);
+  } else if (tail > 0 && !shortened) {
+    text->append(QChar::ReplacementCharacter);
+  }
+  if (shortened) text->append(QChar(0x2026));  // "…"
+  return *text;
+}
+
+StringListModel::StringListModel(const core::StringList& list,
+                                 std::size_t cut_length, QObject* parent)
+    : QAbstractListModel(parent), list_(list), cut_length_(cut_length) {}
 
 int StringListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
@@ -28,5 +75,5 @@ QVariant StringListModel::data(const QModelIndex& index, int role) const {
       !checkIndex(index, CheckIndexOption::IndexIsValid)) {
     return {};
   }
-  return DisplayText(list_[static_cast<std::size_t>(index.row())]);
+  return DisplayText(list_[static_cast<std::size_t>(index.row())], cut_length_);
 }

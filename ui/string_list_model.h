@@ -33,13 +33,23 @@ class StringListModel : public QAbstractListModel {
   // all its entries.
   static constexpr std::size_t kMaxRows = INT_MAX;
 
-  // `list` must outlive the model.
+  // The most bytes of a row that are drawn and read out; the rest is shown
+  // as "…". Copy and save keep the whole row.
+  static constexpr std::size_t kMaxShownBytes = 4096;
+
+  // `list` must outlive the model. Entries of `cut_length` bytes (0 for
+  // none) may have been cut inside a character.
   explicit StringListModel(const core::StringList& list,
+                           std::size_t cut_length = 0,
                            QObject* parent = nullptr);
 
-  // How a row's bytes read: as UTF-8 where they are valid UTF-8, else as
-  // Windows-1252, the code page of older Windows-made files.
-  static QString DisplayText(std::string_view bytes);
+  // How a row's bytes read: as UTF-8 when every byte of them belongs to a
+  // complete UTF-8 character, else as Windows-1252, the code page of older
+  // Windows-made files, a character a byte. A row cut short, at
+  // `cut_length` or at kMaxShownBytes, reads as UTF-8 when all but its cut
+  // last character does, and that character shows as U+FFFD.
+  static QString DisplayText(std::string_view bytes,
+                             std::size_t cut_length = 0);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index,
@@ -47,6 +57,7 @@ class StringListModel : public QAbstractListModel {
 
  private:
   const core::StringList& list_;
+  std::size_t cut_length_;
 };
 
 #endif  // DOMAINSAMMLER_UI_STRING_LIST_MODEL_H_
