@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer load_clock;
   StallProbe stalls;
-  test::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+  test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
     test::TypeFileName(dialog, in, [&] {
       load_clock.start();
       stalls.Start();
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   QElapsedTimer collect_clock;
   QElapsedTimer save_clock;
   double collect = 0;
-  test::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+  test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
     collect = collect_clock.nsecsElapsed() / 1e9;
     stalls.Stop();
     TypeAndStartClock(dialog, out, save_clock);

@@ -3,25 +3,57 @@
 #include <QAccessible>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/failure.h"
 #include "ui/application_title.h"
 #include "ui/list_accessibility.h"
+
+namespace {
+
+// `text` with a place to wrap after every "/" of a long word, and after
+// every kLongWord characters of it that hold none; short words stay as
+// they are.
+QString WithBreaks(const QString& text) {
+  constexpr int kLongWord = 40;
+  constexpr QChar kBreak(0x200B);  // zero width space
+  QStringList words = text.split(QLatin1Char(' '));
+  for (QString& word : words) {
+    if (word.size() <= kLongWord) continue;
+    QString broken;
+    int run = 0;
+    for (const QChar c : std::as_const(word)) {
+      broken += c;
+      if (c == QLatin1Char('/') || ++run >= kLongWord) {
+        broken += kBreak;
+        run = 0;
+      }
+    }
+    word = broken;
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(ApplicationTitle(applicationFilePath())) {
   setWindowIcon(QIcon(QStringLiteral(":/icons/domainsammler.xpm")));
   QAccessible::installFactory(UniformListAccessibleFactory);
-  // The file dialogs and message boxes speak the desktop's language.
+  // Every text of the program's own is German, so Qt's dialogs, boxes and
+  // numbers are German too, whatever the desktop's language.
+  const QLocale german(QLocale::German, QLocale::Germany);
+  QLocale::setDefault(german);
   auto* translator = new QTranslator(this);
-  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     installTranslator(translator);
   }
@@ -42,9 +74,15 @@ void Application::RunCommand(const std::function<void()>& command) {
 }
 
 void Application::ShowFailure(const core::Failure& failure) {
-  const std::string shown = failure.ForDisplay();
   const auto* application = qobject_cast<Application*>(instance());
-  QMessageBox::critical(
-      activeWindow(), application != nullptr ? application->title() : QString(),
-      QString::fromStdString(shown));
+  QMessageBox box(QMessageBox::Critical,
+                  application != nullptr ? application->title() : QString(),
+                  QString::fromStdString(failure.ForDisplay()), QMessageBox::Ok,
+                  activeWindow());
+  // A long file name has no blank to wrap at: without these it widens the
+  // box past its limit, where the end of the name is cut off.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    label->setText(WithBreaks(box.text()));
+  }
+  box.exec();
 }

@@ -16,6 +16,8 @@ namespace {
 int show_progress_after_ms = 1000;
 constexpr int kPollMs = 20;
 constexpr int kSteps = 1000;
+// The dialog's text: the label, then "…", since the work goes on.
+QString Ongoing(const QString& label) { return label + QStringLiteral(" …"); }
 
 // Keeps the busy cursor up for as long as it lives.
 class BusyCursor {
@@ -59,8 +61,13 @@ bool BackgroundWork::Run(
     finished_ = true;
   });
 
-  QProgressDialog dialog(label_, QStringLiteral("Abbrechen"), 0, 0, parent_);
-  dialog.setWindowModality(Qt::WindowModal);
+  QProgressDialog dialog(Ongoing(label_), QStringLiteral("Abbrechen"), 0, 0,
+                         parent_);
+  // Not modal: a modal dialog would swallow the window's close button,
+  // and closing the window is how a user may end the work too.
+  dialog.setWindowModality(Qt::NonModal);
+  dialog.setWindowTitle(label_);
+  dialog.setAccessibleName(label_);
   // Shown by the poll below, never by the dialog's own guess.
   dialog.setMinimumDuration(std::numeric_limits<int>::max());
   dialog.setMinimumWidth(360);
@@ -109,7 +116,7 @@ void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
                .arg(german.toString(static_cast<qulonglong>(done)),
                     german.toString(static_cast<qulonglong>(total)));
   }
-  dialog.setLabelText(label_ + QLatin1Char('\n') + text);
+  dialog.setLabelText(Ongoing(label_) + QLatin1Char('\n') + text);
   if (total == 0) {
     dialog.setRange(0, 0);  // a busy indicator: the end is unknown
     return;

@@ -13,13 +13,16 @@ class QWidget;
 
 // Runs one long operation on a worker thread while the window stays live:
 // a busy cursor at once and, once it lasts longer than a second, a progress
-// dialog with "Abbrechen". The worker and the window share only atomics;
+// dialog with "Abbrechen". The dialog is not modal, so that the window can
+// still be closed, which stops the work; its owner ignores its commands
+// meanwhile. The worker and the window share only atomics;
 // what the work produced is handed over when its thread has been joined.
 class BackgroundWork {
  public:
   enum class Unit { kBytes, kLines };
 
-  // `label` says what is being done; `unit` what progress counts.
+  // `label` says what is being done, and names the progress dialog; `unit`
+  // what progress counts.
   BackgroundWork(QWidget* parent, QString label, Unit unit);
   BackgroundWork(const BackgroundWork&) = delete;
   BackgroundWork& operator=(const BackgroundWork&) = delete;

@@ -4,9 +4,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -33,13 +35,13 @@ constexpr QSize kDesignedClient(1286, 627);
 // Wide enough for the file dialogs' name, size, type and date columns.
 constexpr QSize kFileDialogSize(960, 560);
 
-// The local file a drag carries, or "" when it carries none.
+// The local file a drag carries, or "" when it carries anything else: a
+// folder, or several files, which would otherwise be dropped unread.
 QString DraggedFile(const QMimeData* data) {
-  if (data == nullptr) return {};
-  for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) return url.toLocalFile();
-  }
-  return {};
+  if (data == nullptr || data->urls().size() != 1) return {};
+  const QUrl& url = data->urls().constFirst();
+  if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) return {};
+  return url.toLocalFile();
 }
 
 // Gives the places beside the folder room for their names and, once a
@@ -93,6 +95,7 @@ MainWindow::MainWindow(QWidget* parent)
       domains_model_(
           std::make_unique<StringListModel>(domains_, core::kMaxDomainLength)) {
   ui_->setupUi(this);
+  setMinimumSize(MinimumClientSize());
   const QRect frame =
       FitOnScreen(kDesignedFrame, screen()->availableGeometry());
   move(frame.topLeft());
@@ -119,6 +122,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // The work ends at once, and what it made is dropped, not written.
   if (running_ != nullptr) running_->Cancel();
   event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  const ComponentPlaces places = PlaceComponents(event->size());
+  ui_->ListBox1->setGeometry(places.addresses);
+  ui_->ListBox2->setGeometry(places.domains);
+  ui_->Button1->setGeometry(places.load);
+  ui_->Button2->setGeometry(places.collect);
+  ui_->ausnahmen->setGeometry(places.exceptions);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -195,8 +207,7 @@ void MainWindow::LoadFile(const std::string& file_name) {
                           StringListModel::kMaxRows);
   std::exception_ptr failure;
   const bool finished = RunInBackground(
-      QStringLiteral("Adressdatei wird geladen …"),
-      BackgroundWork::Unit::kBytes,
+      QStringLiteral("Adressdatei wird geladen"), BackgroundWork::Unit::kBytes,
       [&](const core::Progress& progress) {
         core::LoadLinesFromFile(loaded, file_name, progress);
       },
@@ -221,8 +232,7 @@ void MainWindow::CollectAndSave() {
   bool copied = false;
   std::exception_ptr failure;
   const bool finished = RunInBackground(
-      QStringLiteral("Domains werden gesammelt …"),
-      BackgroundWork::Unit::kLines,
+      QStringLiteral("Domains werden gesammelt"), BackgroundWork::Unit::kLines,
       [&](const core::Progress& progress) {
         for (std::size_t i = 0; i < domains_.Count(); ++i) {
           collected.Add(domains_[i]);

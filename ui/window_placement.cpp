@@ -13,3 +13,47 @@ QRect FitOnScreen(const QRect& frame, const QRect& available) {
                  available.top() + available.height() - size.height());
   return {QPoint(left, top), size};
 }
+
+namespace {
+
+// The designed widths of the lists, and where the commands stand relative
+// to the right edge of the second list.
+constexpr int kDesignedAddresses = 241;
+constexpr int kDesignedLists = 241 + 375;
+constexpr int kDesignedColumn = 1286 - kDesignedLists;
+constexpr QRect kLoad(14, 25, 75, 25);
+constexpr QRect kCollect(19, 55, 75, 25);
+constexpr QRect kExceptions(44, 105, 521, 21);
+
+// Narrow, but still wide enough for an address or a domain to be read.
+constexpr int kMinAddresses = 120;
+constexpr int kMinDomains = 160;
+constexpr int kMinExceptionsWidth = 240;
+constexpr int kMinRightMargin = 8;
+constexpr int kMinHeight = 160;
+
+}  // namespace
+
+ComponentPlaces PlaceComponents(const QSize& client) {
+  const int lists =
+      std::max(kMinAddresses + kMinDomains, client.width() - kDesignedColumn);
+  const int addresses = std::clamp(
+      (lists * kDesignedAddresses + kDesignedLists / 2) / kDesignedLists,
+      kMinAddresses, lists - kMinDomains);
+  const int column_width = client.width() - lists;
+  const int exceptions_width =
+      std::clamp(column_width - kExceptions.left() - kMinRightMargin,
+                 kMinExceptionsWidth, kExceptions.width());
+  const QRect exceptions(kExceptions.topLeft(),
+                         QSize(exceptions_width, kExceptions.height()));
+  return {QRect(0, 0, addresses, client.height()),
+          QRect(addresses, 0, lists - addresses, client.height()),
+          kLoad.translated(lists, 0), kCollect.translated(lists, 0),
+          exceptions.translated(lists, 0)};
+}
+
+QSize MinimumClientSize() {
+  return {kMinAddresses + kMinDomains + kExceptions.left() +
+              kMinExceptionsWidth + kMinRightMargin,
+          kMinHeight};
+}

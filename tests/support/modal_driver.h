@@ -13,18 +13,31 @@
 
 namespace test {
 
-// Runs `action` on the next modal dialog of type T once it is on screen, the
-// way a user would act on it; gives up after a few seconds, or when
-// StopWatchingModals() is called.
+// The dialog of type T on screen: the modal one, else any shown one.
 template <typename T>
-void OnNextModal(std::function<void(T*)> action) {
+T* ShownDialog() {
+  if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    return modal;
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<T*>(widget);
+    if (dialog != nullptr && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+// Runs `action` on the next dialog of type T once it is on screen, the
+// way a user would act on it; gives up after a few seconds, or when
+// StopWatchingDialogs() is called.
+template <typename T>
+void OnNextDialog(std::function<void(T*)> action) {
   auto* timer = new QTimer(qApp);
   timer->setObjectName(QStringLiteral("modal-watch"));
   timer->setInterval(10);
   QElapsedTimer waited;
   waited.start();
   QObject::connect(timer, &QTimer::timeout, [timer, waited, action] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    T* dialog = ShownDialog<T>();
     const bool timed_out = waited.elapsed() > 10000;
     if ((dialog == nullptr || !dialog->isVisible()) && !timed_out) return;
     timer->stop();
@@ -34,9 +47,9 @@ void OnNextModal(std::function<void(T*)> action) {
   timer->start();
 }
 
-// Forgets every OnNextModal() whose dialog has not come, so that it cannot
+// Forgets every OnNextDialog() whose dialog has not come, so that it cannot
 // act on a later test's dialog.
-inline void StopWatchingModals() {
+inline void StopWatchingDialogs() {
   for (QTimer* timer : qApp->findChildren<QTimer*>(
            QStringLiteral("modal-watch"), Qt::FindDirectChildrenOnly)) {
     delete timer;

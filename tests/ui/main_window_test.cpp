@@ -33,7 +33,8 @@ class MainWindowTest : public QObject {
   void cleanup();
 
   void FreshWindowShowsEmptyListsAndDefaults();
-  void ResizingKeepsPlacesAndWidths();
+  void DesignedSizeKeepsDesignedPlaces();
+  void ResizingKeepsCommandsWhole();
   void FileDialogsOfferAllFiles();
   void LoadShowsLinesOfTypedFile();
   void CancelledOpenChangesNothing();
@@ -73,7 +74,7 @@ void MainWindowTest::init() {
 }
 
 void MainWindowTest::cleanup() {
-  test::StopWatchingModals();
+  test::StopWatchingDialogs();
   window_.reset();
   dir_.reset();
 }
@@ -122,19 +123,19 @@ void MainWindowTest::Drop(const QString& path) {
 }
 
 void MainWindowTest::Load(const QString& path) {
-  test::OnNextModal<QFileDialog>(
+  test::OnNextDialog<QFileDialog>(
       [path](QFileDialog* dialog) { test::TypeFileName(dialog, path); });
   QTest::mouseClick(Button("Button1"), Qt::LeftButton);
 }
 
 void MainWindowTest::CollectAndSave(const QString& path) {
-  test::OnNextModal<QFileDialog>(
+  test::OnNextDialog<QFileDialog>(
       [path](QFileDialog* dialog) { test::TypeFileName(dialog, path); });
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
 }
 
 void MainWindowTest::CollectAndCancel() {
-  test::OnNextModal<QFileDialog>(&test::Cancel);
+  test::OnNextDialog<QFileDialog>(&test::Cancel);
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
 }
 
@@ -150,30 +151,44 @@ void MainWindowTest::FreshWindowShowsEmptyListsAndDefaults() {
   QCOMPARE(Rows("ListBox2"), QStringList());
 }
 
-void MainWindowTest::ResizingKeepsPlacesAndWidths() {
+void MainWindowTest::DesignedSizeKeepsDesignedPlaces() {
+  window_->resize(1286, 627);
   const struct {
     const char* name;
     QRect place;
   } components[] = {
-      {"Button1", {630, 25, 75, 25}},
-      {"Button2", {635, 55, 75, 25}},
+      {"ListBox1", {0, 0, 241, 627}},     {"ListBox2", {241, 0, 375, 627}},
+      {"Button1", {630, 25, 75, 25}},     {"Button2", {635, 55, 75, 25}},
       {"ausnahmen", {660, 105, 521, 21}},
   };
-  for (const QSize size :
-       {QSize(1286, 627), QSize(500, 300), QSize(1600, 900)}) {
-    window_->resize(size);
+  for (const auto& component : components) {
     QTRY_COMPARE(
-        window_->findChild<UniformListView*>(QStringLiteral("ListBox1"))
+        window_->findChild<QWidget*>(QString::fromLatin1(component.name))
             ->geometry(),
-        QRect(0, 0, 241, size.height()));
-    QCOMPARE(window_->findChild<UniformListView*>(QStringLiteral("ListBox2"))
-                 ->geometry(),
-             QRect(241, 0, 375, size.height()));
-    for (const auto& component : components) {
-      QCOMPARE(window_->findChild<QWidget*>(QString::fromLatin1(component.name))
-                   ->geometry(),
-               component.place);
+        component.place);
+  }
+}
+
+// However the window is sized, the lists fill its height side by side and
+// every command stays whole inside it.
+void MainWindowTest::ResizingKeepsCommandsWhole() {
+  for (const QSize size :
+       {QSize(1600, 900), QSize(784, 573), QSize(500, 300), QSize(100, 100)}) {
+    window_->resize(size);
+    QTRY_COMPARE(window_->size(), size.expandedTo(window_->minimumSize()));
+    const QRect client = window_->rect();
+    const QRect addresses =
+        window_->findChild<QWidget*>("ListBox1")->geometry();
+    const QRect domains = window_->findChild<QWidget*>("ListBox2")->geometry();
+    QCOMPARE(addresses.topLeft(), QPoint(0, 0));
+    QCOMPARE(addresses.height(), client.height());
+    QCOMPARE(domains.topLeft(), addresses.topRight() + QPoint(1, 0));
+    QCOMPARE(domains.height(), client.height());
+    for (const char* name : {"Button1", "Button2", "ausnahmen"}) {
+      const QRect place = window_->findChild<QWidget*>(name)->geometry();
+      QVERIFY2(client.contains(place) && place.left() > domains.right(), name);
     }
+    QVERIFY(window_->findChild<QWidget*>("ausnahmen")->width() >= 240);
   }
 }
 
@@ -187,7 +202,7 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
     QSize size;
   };
   auto read_and_cancel = [](Shown& shown) {
-    test::OnNextModal<QFileDialog>([&shown](QFileDialog* dialog) {
+    test::OnNextDialog<QFileDialog>([&shown](QFileDialog* dialog) {
       shown = {dialog->objectName(),
                dialog->nameFilters(),
                !dialog->testOption(QFileDialog::DontConfirmOverwrite),
@@ -234,7 +249,7 @@ void MainWindowTest::CancelledOpenChangesNothing() {
   const QString path = WriteFile(QStringLiteral("a.txt"), "a@a.de\r\n");
   Load(path);
   QString offered;
-  test::OnNextModal<QFileDialog>([&offered](QFileDialog* dialog) {
+  test::OnNextDialog<QFileDialog>([&offered](QFileDialog* dialog) {
     offered = dialog->selectedFiles().value(0);
     test::Cancel(dialog);
   });
@@ -280,7 +295,7 @@ void MainWindowTest::MissingFileIsReportedAndListStays() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\r\n"));
   const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
   test::ShownBox shown;
-  test::OnNextModal<QMessageBox>(
+  test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   Load(missing);
 
@@ -296,7 +311,7 @@ void MainWindowTest::MissingFileIsReportedAndListStays() {
 void MainWindowTest::FailedSaveIsReportedAndDomainsStay() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\r\n"));
   test::ShownBox shown;
-  test::OnNextModal<QMessageBox>(
+  test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   CollectAndSave(QStringLiteral("/dev/full"));
   QCOMPARE(shown.text, QStringLiteral("Stream-Schreibfehler."));
@@ -363,7 +378,7 @@ namespace {
 
 // Clicks "Abbrechen" in the next progress dialog.
 void StopNextWork() {
-  test::OnNextModal<QProgressDialog>([](QProgressDialog* dialog) {
+  test::OnNextDialog<QProgressDialog>([](QProgressDialog* dialog) {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
   });
 }
@@ -392,7 +407,7 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
   BackgroundWork::SetShowProgressAfter(0);
   StopNextWork();
   bool save_offered = false;
-  test::OnNextModal<QFileDialog>([&save_offered](QFileDialog* dialog) {
+  test::OnNextDialog<QFileDialog>([&save_offered](QFileDialog* dialog) {
     save_offered = true;
     test::Cancel(dialog);
   });
@@ -406,7 +421,7 @@ void MainWindowTest::ClosingDuringWorkStopsIt() {
   const QString fifo = dir_->filePath(QStringLiteral("fifo"));
   QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   // Closed once the load is under way: 200 ms after Enter in the dialog.
-  test::OnNextModal<QFileDialog>([this, fifo](QFileDialog* dialog) {
+  test::OnNextDialog<QFileDialog>([this, fifo](QFileDialog* dialog) {
     test::TypeFileName(dialog, fifo, [this] {
       QTimer::singleShot(200, window_.get(), &QWidget::close);
     });
@@ -422,7 +437,7 @@ void MainWindowTest::DroppedFileLoadsLikeLaden() {
   QTRY_COMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 
   test::ShownBox shown;
-  test::OnNextModal<QMessageBox>(
+  test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
   Drop(missing);

@@ -1,5 +1,6 @@
 #include "ui/window_placement.h"
 
+#include <QList>
 #include <QObject>
 #include <QTest>
 
@@ -12,6 +13,8 @@ class WindowPlacementTest : public QObject {
  private slots:
   void FitsDesignedFrameOnScreen_data();
   void FitsDesignedFrameOnScreen();
+  void PlacesComponents_data();
+  void PlacesComponents();
 };
 
 void WindowPlacementTest::FitsDesignedFrameOnScreen_data() {
@@ -34,6 +37,46 @@ void WindowPlacementTest::FitsDesignedFrameOnScreen() {
   QFETCH(QRect, available);
   QFETCH(QRect, placed);
   QCOMPARE(FitOnScreen(QRect(233, 103, 1302, 654), available), placed);
+}
+
+void WindowPlacementTest::PlacesComponents_data() {
+  QTest::addColumn<QSize>("client");
+  QTest::addColumn<QList<QRect>>("places");
+  QTest::newRow("as designed") << QSize(1286, 627)
+                               << QList<QRect>{{0, 0, 241, 627},
+                                               {241, 0, 375, 627},
+                                               {630, 25, 75, 25},
+                                               {635, 55, 75, 25},
+                                               {660, 105, 521, 21}};
+  QTest::newRow("wider: the lists take the difference")
+      << QSize(1600, 900)
+      << QList<QRect>{{0, 0, 364, 900},
+                      {364, 0, 566, 900},
+                      {944, 25, 75, 25},
+                      {949, 55, 75, 25},
+                      {974, 105, 521, 21}};
+  QTest::newRow("800x600 screen: lists at their least, field narrower")
+      << QSize(784, 573)
+      << QList<QRect>{{0, 0, 120, 573},
+                      {120, 0, 160, 573},
+                      {294, 25, 75, 25},
+                      {299, 55, 75, 25},
+                      {324, 105, 452, 21}};
+  QTest::newRow("smallest") << MinimumClientSize()
+                            << QList<QRect>{{0, 0, 120, 160},
+                                            {120, 0, 160, 160},
+                                            {294, 25, 75, 25},
+                                            {299, 55, 75, 25},
+                                            {324, 105, 240, 21}};
+}
+
+void WindowPlacementTest::PlacesComponents() {
+  QFETCH(QSize, client);
+  QFETCH(QList<QRect>, places);
+  const ComponentPlaces placed = PlaceComponents(client);
+  QCOMPARE((QList<QRect>{placed.addresses, placed.domains, placed.load,
+                         placed.collect, placed.exceptions}),
+           places);
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(WindowPlacementTest)
