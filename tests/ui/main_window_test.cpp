@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QObject>
@@ -51,6 +54,12 @@ class MainWindowTest : public QObject {
   void StoppedRunAddsNothingAndSavesNothing();
   void ClosingDuringWorkStopsIt();
   void DroppedFileLoadsLikeLaden();
+  void DropsOfSeveralFilesOrAFolderAreRefused();
+  void EnterPressesTheFocusedButton_data();
+  void EnterPressesTheFocusedButton();
+  void ClosingDuringProgressStopsIt();
+  void ProgressDialogIsNamed();
+  void LongFileNameShowsWholeInItsBox();
 
  private:
   QString WriteFile(const QString& name, const QByteArray& bytes) const;
@@ -200,6 +209,7 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
     QFileDialog::FileMode mode = QFileDialog::ExistingFile;
     QString suffix;
     QSize size;
+    QString cancel;
   };
   auto read_and_cancel = [](Shown& shown) {
     test::OnNextDialog<QFileDialog>([&shown](QFileDialog* dialog) {
@@ -208,7 +218,10 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
                !dialog->testOption(QFileDialog::DontConfirmOverwrite),
                dialog->fileMode(),
                dialog->defaultSuffix(),
-               dialog->size()};
+               dialog->size(),
+               dialog->findChild<QDialogButtonBox*>()
+                   ->button(QDialogButtonBox::Cancel)
+                   ->text()};
       test::Cancel(dialog);
     });
   };
@@ -222,6 +235,8 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
   QCOMPARE(open.name, QStringLiteral("Open"));
   QCOMPARE(open.filters, QStringList{QStringLiteral("Alle Dateien (*)")});
   QCOMPARE(open.mode, QFileDialog::AnyFile);
+  // German whatever the desktop's language.
+  QCOMPARE(open.cancel, QStringLiteral("Abbrechen"));
   QCOMPARE(save.name, QStringLiteral("Save"));
   QCOMPARE(save.filters, QStringList{QStringLiteral("alle Dateien (*)")});
   QVERIFY(!save.asks_overwrite);
@@ -445,6 +460,111 @@ void MainWindowTest::DroppedFileLoadsLikeLaden() {
       shown.text,
       QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
+}
+
+void MainWindowTest::DropsOfSeveralFilesOrAFolderAreRefused() {
+  const QString first = WriteFile(QStringLiteral("a.txt"), "a@b.de\n");
+  const QString second = WriteFile(QStringLiteral("b.txt"), "c@d.de\n");
+  const QList<QList<QUrl>> refused = {
+      {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)},
+      {QUrl::fromLocalFile(dir_->path())},
+      {QUrl(QStringLiteral("https://example.com/a.txt"))},
+  };
+  for (const QList<QUrl>& urls : refused) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(window_->rect().center(), Qt::CopyAction, &data,
+                          Qt::LeftButton, {});
+    QApplication::sendEvent(window_.get(), &enter);
+    QVERIFY(!enter.isAccepted());
+  }
+}
+
+void MainWindowTest::EnterPressesTheFocusedButton_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");
+  for (const char* button : {"Button1", "Button2"}) {
+    QTest::addRow("%s Return", button) << button << int{Qt::Key_Return};
+    QTest::addRow("%s keypad Enter", button) << button << int{Qt::Key_Enter};
+  }
+}
+
+void MainWindowTest::EnterPressesTheFocusedButton() {
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  QString shown;
+  test::OnNextDialog<QFileDialog>([&shown](QFileDialog* dialog) {
+    shown = dialog->objectName();
+    test::Cancel(dialog);
+  });
+  QPushButton* focused = Button(qPrintable(button));
+  focused->setFocus();
+  QTest::keyClick(focused, static_cast<Qt::Key>(key));
+  QCOMPARE(shown, button == QLatin1String("Button1") ? QStringLiteral("Open")
+                                                     : QStringLiteral("Save"));
+}
+
+namespace {
+
+// A named pipe in `dir` that no program writes to: loading it waits.
+QString SilentPipe(const QTemporaryDir& dir) {
+  const QString fifo = dir.filePath(QStringLiteral("fifo"));
+  return mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 ? fifo
+                                                                : QString();
+}
+
+}  // namespace
+
+// The close button works while the progress dialog shows: the dialog does
+// not block the window, and closing it stops the work.
+void MainWindowTest::ClosingDuringProgressStopsIt() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
+  const QString fifo = SilentPipe(*dir_);
+  BackgroundWork::SetShowProgressAfter(0);
+  bool blocked = true;
+  test::OnNextDialog<QProgressDialog>([this, &blocked](QProgressDialog*) {
+    blocked = QApplication::activeModalWidget() != nullptr;
+    window_->close();
+  });
+  Load(fifo);
+  BackgroundWork::SetShowProgressAfter(1000);
+  QVERIFY(!blocked);
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
+}
+
+void MainWindowTest::ProgressDialogIsNamed() {
+  const QString fifo = SilentPipe(*dir_);
+  BackgroundWork::SetShowProgressAfter(0);
+  QString name;
+  test::OnNextDialog<QProgressDialog>([&name](QProgressDialog* dialog) {
+    name =
+        QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  Load(fifo);
+  BackgroundWork::SetShowProgressAfter(1000);
+  QCOMPARE(name, QStringLiteral("Adressdatei wird geladen"));
+}
+
+// A name with no blank to wrap at still shows whole, within the screen.
+void MainWindowTest::LongFileNameShowsWholeInItsBox() {
+  const QString missing =
+      dir_->filePath(QString(120, u'n') + QStringLiteral("/") +
+                     QString(100, u'm') + QStringLiteral(".txt"));
+  QString label_text;
+  bool fits = false;
+  test::OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    label_text = label->text().remove(QChar(0x200B));
+    fits = label->heightForWidth(label->width()) <= label->height() &&
+           box->screen()->availableGeometry().contains(box->frameGeometry());
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  Load(missing);
+  QCOMPARE(label_text,
+           QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
+  QVERIFY(fits);
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)
