@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -41,27 +40,11 @@ std::optional<int> OpenDescriptorNamedBy(std::string_view path) {
   return std::nullopt;
 }
 
-// The whole content of the file `file_name`.
-std::string ReadExceptionsFile(const std::string& file_name) {
-  const int fd = open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw core::Failure::CannotOpen(file_name);
-  std::string text;
-  char buffer[1 << 16];
-  ssize_t got = 0;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0 ||
-         (got < 0 && errno == EINTR)) {
-    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  if (got < 0) throw core::Failure::CannotOpen(file_name);
-  return text;
-}
-
 // Each file is streamed, so memory grows with the domains, not the files.
 void Collect(const cli::Request& request) {
   core::StringList domains(core::StringList::Order::kSorted);
   const std::string exceptions = core::ExceptionsForBothEncodings(
-      request.exceptions_file ? ReadExceptionsFile(*request.exceptions_file)
+      request.exceptions_file ? core::ReadWholeFile(*request.exceptions_file)
                               : request.exceptions);
   for (const std::string& file : request.address_files) {
     if (file == "-") {
@@ -83,6 +66,7 @@ void Collect(const cli::Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  core::CleanUpSavesOnSignals();
   const std::optional<cli::Request> request = cli::ParseCommandLine(argc, argv);
   if (!request) {
     std::fputs(cli::kUsage, stderr);

@@ -1,7 +1,6 @@
 #include "core/line_files.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,14 +9,18 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/internal/byte_block.h"
-#include "core/internal/file_kind.h"
+#include "core/internal/file_io.h"
 #include "core/internal/file_replace.h"
 #include "core/internal/line_splitting.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/prefetch.h"
+#include "core/internal/save_signals.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/unique_fd.h"
 
@@ -36,19 +39,6 @@ struct FileBytes {
   ByteBlock block;
   std::size_t size = 0;
 };
-
-// Waits until `fd` has bytes or an end to read, asking `progress` now and
-// then whether to go on; a pipe that no writer has opened yet has neither.
-void WaitUntilReadable(int fd, std::uint64_t done, std::uint64_t total,
-                       const Progress& progress) {
-  pollfd readable{fd, POLLIN, 0};
-  const int timeout_ms = progress ? 100 : -1;
-  for (;;) {
-    const int ready = poll(&readable, 1, timeout_ms);
-    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
-    if (progress && !progress(done, total)) throw Cancelled();
-  }
-}
 
 // Appends `got` bytes, read into `from`, to `bytes`, growing its block when
 // `from` lies outside it; keeps only what comes before a NUL byte, which
@@ -75,11 +65,8 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
 FileBytes ReadToEnd(int fd, const std::string& file_name,
                     const Progress& progress) {
   struct stat info {};
-  const bool known = fstat(fd, &info) == 0;
-  const bool sized = known && S_ISREG(info.st_mode);
+  const bool sized = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const bool drain = internal::IsPipeOrSocket(fd);
-  // A pipe reads as ended while no writer has opened it, so wait first.
-  bool wait = known && S_ISFIFO(info.st_mode);
   const std::uint64_t total =
       sized ? static_cast<std::uint64_t>(info.st_size) : 0;
   FileBytes bytes{
@@ -87,19 +74,17 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
       0};
   char probe[kReadAhead];  // tells the end of a full block from more data
   std::uint64_t done = 0;
+  internal::KeepWaiting keep_waiting;
+  if (progress) keep_waiting = [&] { return progress(done, total); };
   bool text_ended = false;
   for (;;) {
     if (progress && !progress(done, total)) throw Cancelled();
-    if (wait) WaitUntilReadable(fd, done, total, progress);
     const std::size_t room = bytes.block.capacity() - bytes.size;
     const bool into_block = !text_ended && room > 0;
     char* into = into_block ? bytes.block.data() + bytes.size : probe;
-    const ssize_t got =
-        read(fd, into, std::min(into_block ? room : sizeof probe, kReadChunk));
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-      wait = wait || errno == EAGAIN;
-      continue;
-    }
+    const ssize_t got = internal::ReadSome(
+        fd, into, std::min(into_block ? room : sizeof probe, kReadChunk),
+        keep_waiting);
     if (got < 0) throw Failure::CannotOpen(file_name);
     if (got == 0) return bytes;
     done += static_cast<std::uint64_t>(got);
@@ -115,8 +100,10 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
 class LineWriter {
  public:
   // Throws std::bad_alloc.
-  explicit LineWriter(const StringListImpl& list)
-      : list_(list), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+  LineWriter(const StringListImpl& list, internal::KeepWaiting keep_waiting)
+      : list_(list),
+        keep_waiting_(std::move(keep_waiting)),
+        buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
   // The bytes written: every entry and its CR LF.
   std::size_t Size() const {
@@ -125,7 +112,8 @@ class LineWriter {
     return size;
   }
 
-  // Writes them all to `fd`; false, with errno set, when the system refuses.
+  // Writes them all to `fd`; false, with errno set, when the system
+  // refuses. Throws Cancelled.
   bool WriteTo(int fd) const {
     std::size_t used = 0;
     const std::size_t count = list_.Count();
@@ -136,15 +124,11 @@ class LineWriter {
       }
       const std::string_view entry = list_[i];
       if (used + entry.size() + 2 > kBufferSize) {
-        if (!internal::WriteAll(fd, std::string_view(buffer_.get(), used))) {
-          return false;
-        }
+        if (!Write(fd, std::string_view(buffer_.get(), used))) return false;
         used = 0;
       }
       if (entry.size() + 2 > kBufferSize) {
-        if (!internal::WriteAll(fd, entry) || !internal::WriteAll(fd, "\r\n")) {
-          return false;
-        }
+        if (!Write(fd, entry) || !Write(fd, "\r\n")) return false;
         continue;
       }
       if (!entry.empty())
@@ -153,13 +137,18 @@ class LineWriter {
       buffer_[used++] = '\r';
       buffer_[used++] = '\n';
     }
-    return internal::WriteAll(fd, std::string_view(buffer_.get(), used));
+    return Write(fd, std::string_view(buffer_.get(), used));
   }
 
  private:
+  bool Write(int fd, std::string_view bytes) const {
+    return internal::WriteAll(fd, bytes, keep_waiting_);
+  }
+
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
   const StringListImpl& list_;
+  internal::KeepWaiting keep_waiting_;
   std::unique_ptr<char[]> buffer_;
 };
 
@@ -184,10 +173,7 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name) {
 
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress) {
-  // Without O_NONBLOCK, opening a pipe waits for a writer, and nothing
-  // could stop that wait.
-  const internal::UniqueFd fd(
-      open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const internal::UniqueFd fd = internal::OpenForReading(file_name);
   if (!fd.valid()) throw Failure::CannotOpen(file_name);
   LoadLines(list, fd.get(), file_name, progress);
 }
@@ -197,18 +183,38 @@ void LoadLinesFromDescriptor(StringList& list, int fd,
   LoadLines(list, fd, name, Progress());
 }
 
+std::string ReadWholeFile(const std::string& file_name) {
+  return internal::ReportingOutOfMemory([&] {
+    const internal::UniqueFd fd = internal::OpenForReading(file_name);
+    std::optional<std::string> content;
+    if (fd.valid()) content = internal::ReadRest(fd.get());
+    if (!content) throw Failure::CannotOpen(file_name);
+    return std::move(*content);
+  });
+}
+
 void SaveLinesToFile(const StringList& list, const std::string& file_name) {
-  const LineWriter writer = internal::ReportingOutOfMemory(
-      [&] { return LineWriter(internal::StringListAccess::Impl(list)); });
+  SaveLinesToFile(list, file_name, Progress());
+}
+
+void SaveLinesToFile(const StringList& list, const std::string& file_name,
+                     const Progress& progress) {
+  internal::KeepWaiting keep_waiting;
+  if (progress) keep_waiting = [&progress] { return progress(0, 0); };
+  const LineWriter writer = internal::ReportingOutOfMemory([&] {
+    return LineWriter(internal::StringListAccess::Impl(list), keep_waiting);
+  });
   internal::ReplaceFileContents(
       file_name, internal::FileContent{writer.Size(), [&writer](int fd) {
                                          return writer.WriteTo(fd);
                                        }});
 }
 
+void CleanUpSavesOnSignals() { internal::SaveSignalGuard::Enable(); }
+
 void WriteLines(const StringList& list, int fd) {
   const LineWriter writer = internal::ReportingOutOfMemory(
-      [&] { return LineWriter(internal::StringListAccess::Impl(list)); });
+      [&] { return LineWriter(internal::StringListAccess::Impl(list), {}); });
   if (!writer.WriteTo(fd)) throw Failure::StreamWriteError();
 }
 

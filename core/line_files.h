@@ -25,15 +25,32 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name,
 // end; `name` stands for the file in messages.
 void LoadLinesFromDescriptor(StringList& list, int fd, const std::string& name);
 
+// The whole content of the file `file_name`, as bytes. Throws
+// Failure::CannotOpen(), Failure::OutOfMemory().
+std::string ReadWholeFile(const std::string& file_name);
+
 // Writes every entry of `list`, each followed by CR LF, to `file_name`,
 // replacing the file as a whole only once it is completely written. Throws
 // Failure::CannotCreate() or Failure::StreamWriteError(); a failed save
 // leaves an existing file as it was.
 void SaveLinesToFile(const StringList& list, const std::string& file_name);
 
+// Like SaveLinesToFile(). A pipe or device is written without blocking a
+// stop: when `progress` asks to stop, throws Cancelled and an existing file
+// is as it was. A pipe that no program reads fails at once.
+void SaveLinesToFile(const StringList& list, const std::string& file_name,
+                     const Progress& progress);
+
 // Writes every entry of `list`, each followed by CR LF, to the open file
 // descriptor `fd`. Throws Failure::StreamWriteError().
 void WriteLines(const StringList& list, int fd);
+
+// Lets a signal that ends the program during a save (SIGINT, SIGTERM,
+// SIGHUP, and SIGPIPE unless ignored) first undo it, so that the old file
+// stays as it was and nothing is left behind, and lets a save beyond the
+// file size limit fail rather than end the program (SIGXFSZ). A program
+// calls it once, at its start; without it, saves touch no signal.
+void CleanUpSavesOnSignals();
 
 }  // namespace core
 

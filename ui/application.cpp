@@ -8,11 +8,15 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <csignal>
+#include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "core/failure.h"
+#include "core/line_files.h"
 #include "ui/application_title.h"
 #include "ui/list_accessibility.h"
 
@@ -46,6 +50,10 @@ QString WithBreaks(const QString& text) {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(ApplicationTitle(applicationFilePath())) {
+  // A reader that goes away during a save gives a failure box, not the
+  // end of the program and of its lists.
+  std::signal(SIGPIPE, SIG_IGN);
+  core::CleanUpSavesOnSignals();
   setWindowIcon(QIcon(QStringLiteral(":/icons/domainsammler.xpm")));
   QAccessible::installFactory(UniformListAccessibleFactory);
   // Every text of the program's own is German, so Qt's dialogs, boxes and
@@ -70,6 +78,13 @@ void Application::RunCommand(const std::function<void()>& command) {
     ShowFailure(failure);
   } catch (const std::bad_alloc&) {
     ShowFailure(core::Failure::OutOfMemory());
+  } catch (const std::system_error& error) {
+    // No thread to start, or another resource the system ran out of.
+    ShowFailure(error.code() == std::errc::resource_unavailable_try_again
+                    ? core::Failure::OutOfMemory()
+                    : core::Failure(error.what()));
+  } catch (const std::exception& error) {
+    ShowFailure(core::Failure(error.what()));
   }
 }
 

@@ -18,8 +18,8 @@ class Application : public QApplication {
   // The caption of failure boxes (see ApplicationTitle()).
   QString title() const { return title_; }
 
-  // Runs `command`; a failure that escapes it is shown by ShowFailure() and
-  // the program goes on.
+  // Runs `command`; a failure or any other exception that escapes it is
+  // shown by ShowFailure() and the program goes on.
   static void RunCommand(const std::function<void()>& command);
 
   // Shows `failure` in a critical message box with the title as caption;

@@ -14,6 +14,12 @@
 namespace {
 
 int show_progress_after_ms = 1000;
+
+std::thread StartThread(std::function<void()> body) {
+  return std::thread(std::move(body));
+}
+
+BackgroundWork::ThreadStarter thread_starter = StartThread;
 constexpr int kPollMs = 20;
 constexpr int kSteps = 1000;
 // The dialog's text: the label, then "…", since the work goes on.
@@ -39,6 +45,10 @@ void BackgroundWork::SetShowProgressAfter(int milliseconds) {
   show_progress_after_ms = milliseconds;
 }
 
+void BackgroundWork::SetThreadStarter(ThreadStarter starter) {
+  thread_starter = starter != nullptr ? starter : StartThread;
+}
+
 bool BackgroundWork::Run(
     const std::function<void(const core::Progress&)>& work) {
   const BusyCursor busy;
@@ -50,7 +60,7 @@ bool BackgroundWork::Run(
   };
   std::exception_ptr thrown;
   bool stopped = false;
-  std::thread worker([&] {
+  std::thread worker = thread_starter([&] {
     try {
       work(progress);
     } catch (const core::Cancelled&) {
@@ -102,6 +112,7 @@ bool BackgroundWork::Run(
 }
 
 void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
+  if (unit_ == Unit::kNone) return;  // the busy indicator it opened with
   const std::uint64_t done = done_;
   const std::uint64_t total = total_;
   const QLocale german(QLocale::German);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 #include "core/progress.h"
 
@@ -19,7 +20,12 @@ class QWidget;
 // what the work produced is handed over when its thread has been joined.
 class BackgroundWork {
  public:
-  enum class Unit { kBytes, kLines };
+  // What progress counts; kNone shows only that the work goes on.
+  enum class Unit { kBytes, kLines, kNone };
+
+  // Starts a thread that runs `body`; throws std::system_error when the
+  // system has no thread to give.
+  using ThreadStarter = std::thread (*)(std::function<void()> body);
 
   // `label` says what is being done, and names the progress dialog; `unit`
   // what progress counts.
@@ -30,7 +36,8 @@ class BackgroundWork {
 
   // Runs `work`, handing it the Progress to report to, and returns once it
   // has ended: false when it was stopped, true otherwise. Rethrows here what
-  // `work` threw, except core::Cancelled. REQUIRES: called once.
+  // `work` threw, except core::Cancelled, and std::system_error when no
+  // thread can be started. REQUIRES: called once.
   bool Run(const std::function<void(const core::Progress&)>& work);
 
   // Asks the work to stop, as "Abbrechen" does.
@@ -38,6 +45,10 @@ class BackgroundWork {
 
   // How long work runs before its progress dialog shows; tests shorten it.
   static void SetShowProgressAfter(int milliseconds);
+
+  // How the worker thread is started; tests make it fail. nullptr puts
+  // back the default.
+  static void SetThreadStarter(ThreadStarter starter);
 
  private:
   void ShowProgress(QProgressDialog& dialog) const;

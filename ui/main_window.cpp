@@ -251,5 +251,18 @@ void MainWindow::CollectAndSave() {
   const std::string file_name =
       ChooseFile(QStringLiteral("Save"), QFileDialog::AcceptSave,
                  QStringLiteral("alle Dateien"), save_choice_);
-  if (!file_name.empty()) core::SaveLinesToFile(domains_, file_name);
+  if (!file_name.empty()) SaveDomains(file_name);
+}
+
+void MainWindow::SaveDomains(const std::string& file_name) {
+  // In the background too: a pipe or a slow device must not freeze the
+  // window, and waiting on one can be stopped.
+  std::exception_ptr failure;
+  RunInBackground(
+      QStringLiteral("Domains werden gespeichert"), BackgroundWork::Unit::kNone,
+      [&](const core::Progress& progress) {
+        core::SaveLinesToFile(domains_, file_name, progress);
+      },
+      failure);
+  if (failure) std::rethrow_exception(failure);
 }

@@ -41,6 +41,9 @@ class MainWindow : public QWidget {
   // "Button2": collects the new domains, then saves all of them.
   void CollectAndSave();
 
+  // Writes every collected domain to `file_name` (as bytes).
+  void SaveDomains(const std::string& file_name);
+
   // Replaces the address list by the lines of `file_name` (as bytes).
   void LoadFile(const std::string& file_name);
 

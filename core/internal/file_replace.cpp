@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <utility>
 
 #include "core/failure.h"
+#include "core/internal/file_io.h"
 #include "core/internal/save_signals.h"
 #include "core/internal/unique_fd.h"
 
@@ -34,37 +37,11 @@ std::string ResolvedTarget(const std::string& file_name) {
 }
 
 bool MayWrite(const std::string& path) {
-  return UniqueFd(open(path.c_str(), O_WRONLY | O_CLOEXEC)).valid();
-}
-
-// The umask as the kernel reports it, so that learning it changes nothing
-// another thread could see.
-std::optional<mode_t> UmaskFromProc() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-  }
-  return std::nullopt;
-}
-
-// Read once before main(), while the process has a single thread: setting
-// the umask is the only portable way to read it.
-const mode_t kUmaskAtStart = [] {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}();
-
-mode_t ModeForNewFile() {
-  return 0666 & ~UmaskFromProc().value_or(kUmaskAtStart);
+  return OpenForWriting(path, 0, 0).valid();
 }
 
 void SyncDirectory(const std::string& directory) {
-  const UniqueFd fd(
-      open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd fd = OpenFolder(directory);
   if (fd.valid()) fsync(fd.get());
 }
 
@@ -85,6 +62,31 @@ std::string RandomSiblingName(const std::string& directory) {
   return name;
 }
 
+// Gives `to` every extended attribute of the file `from` (an ACL is one);
+// false when one cannot be read or set.
+bool CopyExtendedAttributes(const std::string& from, int to) {
+  const ssize_t size = listxattr(from.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;  // a filesystem without any
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t listed = listxattr(from.c_str(), names.data(), names.size());
+  if (listed < 0) return false;
+  names.resize(static_cast<std::size_t>(listed));
+  for (std::size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t got =
+        getxattr(from.c_str(), name, value.data(), value.size());
+    if (got < 0 || fsetxattr(to, name, value.data(),
+                             static_cast<std::size_t>(got), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool OutOfSpace() { return errno == ENOSPC || errno == EDQUOT; }
 
 // The new content written beside the target, then renamed over it, so that
@@ -95,15 +97,15 @@ class Sibling {
       : directory_(DirectoryOf(target)), signals_(signals) {
     // Unnamed until complete, so that even SIGKILL leaves nothing behind;
     // naming it later takes /proc.
+    // Made as any new file, so that its mode is the one the umask gives a
+    // new file, and nothing has to change the umask to learn it.
     if (access("/proc/self/fd", X_OK) == 0) {
-      fd_ = UniqueFd(
-          open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+      fd_ = OpenForWriting(directory_, O_TMPFILE, 0666);
       if (fd_.valid()) return;
     }
     for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
       path_ = RandomSiblingName(directory_);
-      fd_ = UniqueFd(
-          open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      fd_ = OpenForWriting(path_, O_CREAT | O_EXCL, 0666);
       if (!fd_.valid() && errno != EEXIST) break;
     }
     if (fd_.valid()) signals_.RemoveOnSignal(path_);
@@ -117,19 +119,26 @@ class Sibling {
 
   bool created() const { return fd_.valid(); }
 
-  // Writes and flushes `content` with the given owner and mode; false with
-  // errno set when the system refuses.
-  bool Write(const FileContent& content, const struct stat* existing) {
-    if (existing != nullptr &&
-        (existing->st_uid != geteuid() || existing->st_gid != getegid())) {
-      // Best effort: only a privileged user may hand a file to someone else.
-      [[maybe_unused]] const int ignored =
-          fchown(fd_.get(), existing->st_uid, existing->st_gid);
+  // Gives the file the owner, group, mode and extended attributes (ACLs
+  // among them) of the file `existing` at `path`; false when one of them
+  // cannot be carried over, as another's owner, which only a privileged
+  // user may set.
+  bool TakeOver(const std::string& path, const struct stat& existing) {
+    struct stat made {};
+    if (fstat(fd_.get(), &made) != 0) return false;
+    if ((made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+        fchown(fd_.get(), existing.st_uid, existing.st_gid) != 0) {
+      return false;
     }
-    const mode_t mode =
-        existing != nullptr ? existing->st_mode & 07777 : ModeForNewFile();
-    return fchmod(fd_.get(), mode) == 0 && content.write_to(fd_.get()) &&
-           fsync(fd_.get()) == 0;
+    // The mode before the attributes: an ACL sets the group bits itself.
+    return fchmod(fd_.get(), existing.st_mode & 07777) == 0 &&
+           CopyExtendedAttributes(path, fd_.get());
+  }
+
+  // Writes and flushes `content`; false with errno set when the system
+  // refuses. Throws Cancelled.
+  bool Write(const FileContent& content) {
+    return content.write_to(fd_.get()) && fsync(fd_.get()) == 0;
   }
 
   // Puts the written file in place of `target`; false when it cannot be.
@@ -169,47 +178,29 @@ class Sibling {
 
 enum class BesideOutcome { kDone, kNoSibling, kNoSpace };
 
-// Replaces `target` by a sibling holding `content`. kNoSpace when the folder
-// lacks the room for old and new side by side: the new bytes may still fit
-// in the old file's place.
+// Replaces `target` by a sibling holding `content`. kNoSibling also when
+// the sibling cannot take over what `existing` has; kNoSpace when the
+// folder lacks the room for old and new side by side: the new bytes may
+// still fit in the old file's place.
 BesideOutcome WriteBeside(const std::string& target, const FileContent& content,
                           const struct stat* existing,
                           const std::string& file_name,
                           SaveSignalGuard& signals) {
+  // A second name would keep the old bytes.
+  if (existing != nullptr && existing->st_nlink > 1) {
+    return BesideOutcome::kNoSibling;
+  }
   Sibling sibling(target, signals);
   if (!sibling.created()) return BesideOutcome::kNoSibling;
-  if (sibling.Write(content, existing)) {
+  if (existing != nullptr && !sibling.TakeOver(target, *existing)) {
+    return BesideOutcome::kNoSibling;
+  }
+  if (sibling.Write(content)) {
     if (sibling.MoveTo(target)) return BesideOutcome::kDone;
     throw Failure::CannotCreate(file_name);
   }
   if (OutOfSpace()) return BesideOutcome::kNoSpace;
   throw Failure::StreamWriteError();
-}
-
-bool WriteAllAt(int fd, std::string_view bytes) {
-  off_t offset = 0;
-  while (!bytes.empty()) {
-    const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
-}
-
-// The whole content of `fd`; nullopt when it cannot be read.
-std::optional<std::string> ReadAll(int fd) {
-  std::string content;
-  char buffer[1 << 16];
-  for (off_t offset = 0;;) {
-    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
-    offset += got;
-  }
 }
 
 // Overwrites an existing file where no sibling can be made (a folder that
@@ -218,9 +209,9 @@ std::optional<std::string> ReadAll(int fd) {
 void OverwriteKeepingOld(const std::string& target, const FileContent& content,
                          const std::string& file_name,
                          SaveSignalGuard& signals) {
-  UniqueFd fd(open(target.c_str(), O_RDWR | O_CLOEXEC));
+  UniqueFd fd = OpenForUpdate(target);
   if (!fd.valid()) throw Failure::CannotCreate(file_name);
-  const std::optional<std::string> old = ReadAll(fd.get());
+  const std::optional<std::string> old = ReadAllAt(fd.get());
   if (!old) throw Failure::CannotCreate(file_name);
   if (content.size > old->size() &&
       fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0,
@@ -243,10 +234,10 @@ void OverwriteKeepingOld(const std::string& target, const FileContent& content,
 }
 
 // Writes a device, a pipe or a new file that cannot be made beside itself.
+// A pipe that no program reads is refused at once rather than waited for.
 void WriteInPlace(const std::string& file_name, const FileContent& content,
                   bool remove_on_failure, SaveSignalGuard& signals) {
-  UniqueFd fd(
-      open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd fd = OpenForWriting(file_name, O_CREAT | O_TRUNC, 0666);
   if (!fd.valid()) throw Failure::CannotCreate(file_name);
   if (remove_on_failure) signals.RemoveOnSignal(file_name);
   if (content.write_to(fd.get()) && fd.Close()) return;
@@ -255,16 +246,6 @@ void WriteInPlace(const std::string& file_name, const FileContent& content,
 }
 
 }  // namespace
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 void ReplaceFileContents(const std::string& file_name,
                          const FileContent& content) {

@@ -8,22 +8,21 @@
 
 namespace core::internal {
 
-// Writes all of `bytes` to `fd`, resuming after partial writes; false when
-// the system refuses a byte.
-bool WriteAll(int fd, std::string_view bytes);
-
 // What a save writes: its size in bytes, and how to write all of it to a
 // descriptor from where that stands; false, with errno set, when the
-// system refuses a byte. It may be asked more than once.
+// system refuses a byte. It may be asked more than once, and may throw
+// Cancelled.
 struct FileContent {
   std::size_t size;
   std::function<bool(int fd)> write_to;
 };
 
 // Makes `content` the content of the file `file_name`. A regular file is
-// replaced as a whole by a completely written, flushed sibling, keeping its
-// permission bits; where that cannot be (a device, a pipe, a folder that
-// takes no new file), the file is written in place. Throws
+// replaced as a whole by a completely written, flushed sibling that takes
+// over its owner, group, permission bits and extended attributes; where
+// that cannot be (a device, a pipe, a folder that takes no new file, a
+// second hard link, an owner only a privileged user may set), the file is
+// written in place, with its old bytes held to be put back. Throws
 // Failure::CannotCreate() or Failure::StreamWriteError().
 void ReplaceFileContents(const std::string& file_name,
                          const FileContent& content);

@@ -9,9 +9,14 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+
+#include "core/internal/file_io.h"
 
 namespace core::internal {
 namespace {
+
+std::atomic<bool> enabled{false};
 
 // What the handler reads. It may only use async-signal-safe calls, so the
 // state is plain memory published through lock-free atomics.
@@ -28,20 +33,10 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-pid_t ThisThread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+pid_t CurrentThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
 void RestoreOldBytes(int fd) {
-  const char* bytes = restore_bytes;
-  std::size_t left = restore_size;
-  off_t offset = 0;
-  while (left > 0) {
-    const ssize_t written = pwrite(fd, bytes, left, offset);
-    if (written <= 0 && errno != EINTR) break;
-    if (written <= 0) continue;
-    bytes += written;
-    offset += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  WriteAllAt(fd, std::string_view(restore_bytes, restore_size));
   ftruncate(fd, static_cast<off_t>(restore_size));
   fsync(fd);
 }
@@ -49,7 +44,7 @@ void RestoreOldBytes(int fd) {
 extern "C" void UndoSaveAndEnd(int signal_number) {
   const int saved_errno = errno;
   const pid_t saver = saving_thread.load();
-  if (saver != 0 && saver != ThisThread()) {
+  if (saver != 0 && saver != CurrentThreadId()) {
     // Undo on the saving thread itself, so that no write of the save runs
     // at the same time as the undo.
     syscall(SYS_tgkill, getpid(), saver, signal_number);
@@ -68,7 +63,11 @@ extern "C" void UndoSaveAndEnd(int signal_number) {
 
 }  // namespace
 
-SaveSignalGuard::SaveSignalGuard() : one_save_at_a_time_(save_mutex) {
+void SaveSignalGuard::Enable() { enabled = true; }
+
+SaveSignalGuard::SaveSignalGuard()
+    : one_save_at_a_time_(save_mutex), active_(enabled) {
+  if (!active_) return;
   struct sigaction undo {};
   undo.sa_handler = UndoSaveAndEnd;
   sigemptyset(&undo.sa_mask);
@@ -78,7 +77,7 @@ SaveSignalGuard::SaveSignalGuard() : one_save_at_a_time_(save_mutex) {
     sigaddset(&undo.sa_mask, signal_number);
     sigaddset(&ours, signal_number);
   }
-  saving_thread.store(ThisThread());
+  saving_thread.store(CurrentThreadId());
   for (const int signal_number : kUndoSignals) {
     sigaction(signal_number, nullptr, &previous_actions[signal_number]);
     if (previous_actions[signal_number].sa_handler != SIG_IGN) {
@@ -95,6 +94,7 @@ SaveSignalGuard::SaveSignalGuard() : one_save_at_a_time_(save_mutex) {
 SaveSignalGuard::~SaveSignalGuard() {
   RemoveOnSignal("");
   RestoreOnSignal(-1, {});
+  if (!active_) return;
   for (const int signal_number : kUndoSignals) {
     if (previous_actions[signal_number].sa_handler != SIG_IGN) {
       sigaction(signal_number, &previous_actions[signal_number], nullptr);

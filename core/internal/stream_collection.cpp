@@ -1,11 +1,7 @@
 #include "core/internal/stream_collection.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,7 +10,7 @@
 #include "core/failure.h"
 #include "core/internal/byte_scan.h"
 #include "core/internal/domain_batch.h"
-#include "core/internal/file_kind.h"
+#include "core/internal/file_io.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/unique_fd.h"
@@ -103,11 +99,9 @@ class DomainScanner {
 // openable, as loading it would.
 std::size_t ReadChunk(int fd, char* into, std::size_t size,
                       const std::string& name) {
-  for (;;) {
-    const ssize_t got = read(fd, into, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw Failure::CannotOpen(name);
-  }
+  const ssize_t got = ReadSome(fd, into, size);
+  if (got < 0) throw Failure::CannotOpen(name);
+  return static_cast<std::size_t>(got);
 }
 
 }  // namespace
@@ -149,7 +143,7 @@ void CollectDomainsFromDescriptor(int fd, const std::string& name,
 
 void CollectDomainsFromFile(const std::string& file_name,
                             std::string_view exceptions, StringList& result) {
-  const internal::UniqueFd fd(open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
+  const internal::UniqueFd fd = internal::OpenForReading(file_name);
   if (!fd.valid()) throw Failure::CannotOpen(file_name);
   CollectDomainsFromDescriptor(fd.get(), file_name, exceptions, result);
 }

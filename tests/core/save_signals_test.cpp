@@ -20,6 +20,8 @@ namespace {
 // ends the process as the signal would have.
 class SaveSignalsTest : public ::testing::Test {
  protected:
+  void SetUp() override { SaveSignalGuard::Enable(); }
+
   test::TempDir dir_;
 };
 

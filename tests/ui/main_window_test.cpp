@@ -1,9 +1,12 @@
 #include "ui/main_window.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +23,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "core/domain_collection.h"
 #include "tests/support/headless_test_main.h"
@@ -60,6 +65,9 @@ class MainWindowTest : public QObject {
   void ClosingDuringProgressStopsIt();
   void ProgressDialogIsNamed();
   void LongFileNameShowsWholeInItsBox();
+  void PipeWithoutReaderIsRefusedAtOnce();
+  void ReaderLeavingDuringSaveGivesStreamError();
+  void ThreadThatCannotStartGivesBox();
 
  private:
   QString WriteFile(const QString& name, const QByteArray& bytes) const;
@@ -565,6 +573,61 @@ void MainWindowTest::LongFileNameShowsWholeInItsBox() {
   QCOMPARE(label_text,
            QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
   QVERIFY(fits);
+}
+
+void MainWindowTest::PipeWithoutReaderIsRefusedAtOnce() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
+  const QString fifo = SilentPipe(*dir_);
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  QElapsedTimer took;
+  took.start();
+  CollectAndSave(fifo);
+  QVERIFY(took.elapsed() < 5000);
+  QCOMPARE(shown.text,
+           QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(fifo));
+  QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("a.de")});
+}
+
+// More than a pipe holds, so that the save waits for its reader, which
+// then goes away: the program lives on with its lists.
+void MainWindowTest::ReaderLeavingDuringSaveGivesStreamError() {
+  QByteArray lines;
+  for (int i = 0; i < 20000; ++i)
+    lines += "u@d" + QByteArray::number(i) + ".de\n";
+  Load(WriteFile(QStringLiteral("many.txt"), lines));
+  const QString fifo = SilentPipe(*dir_);
+  const int reader =
+      open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  QVERIFY(reader >= 0);
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    test::TypeFileName(dialog, fifo, [reader] {
+      QTimer::singleShot(300, [reader] { close(reader); });
+    });
+  });
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  QCOMPARE(shown.text, QStringLiteral("Stream-Schreibfehler."));
+  QCOMPARE(Rows("ListBox2").size(), 20000);
+  QVERIFY(window_->isVisible());
+}
+
+void MainWindowTest::ThreadThatCannotStartGivesBox() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
+  BackgroundWork::SetThreadStarter([](std::function<void()>) -> std::thread {
+    throw std::system_error(
+        std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  Load(WriteFile(QStringLiteral("b.txt"), "b@b.de\n"));
+  BackgroundWork::SetThreadStarter(nullptr);
+  QCOMPARE(shown.text, QStringLiteral("Zu wenig Arbeitsspeicher."));
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)
