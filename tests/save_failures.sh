@@ -90,4 +90,49 @@ old_list "$work/limited/list.txt"
 check "file size limit (RLIMIT_FSIZE)" "Stream-Schreibfehler." \
   "$work/limited/list.txt" bash -c 'ulimit -f 64 && exec "$@"' limited
 
+# keeps NAME TARGET EXPECTED_STAT [RUNNER...]: saves small.txt over TARGET,
+# which holds big.txt's list, and checks the new bytes and that
+# `stat -c '%U:%G %a %h'` still prints EXPECTED_STAT.
+keeps() {
+  local name=$1 target=$2 expected=$3 verdict=ok
+  shift 3
+  "$cli" -x '' -o "$work/expected.txt" "$work/small.txt"
+  if ! "$@" "$cli" -x '' -o "$target" "$work/small.txt"; then
+    verdict="the save failed"
+  elif ! cmp -s "$target" "$work/expected.txt"; then
+    verdict="wrong bytes"
+  elif [[ $(stat -c '%U:%G %a %h' "$target") != "$expected" ]]; then
+    verdict="now $(stat -c '%U:%G %a %h' "$target")"
+  fi
+  printf '%-40s %s\n' "$name" "$verdict"
+  [[ $verdict == ok ]] || failures=$((failures + 1))
+}
+
+mkdir "$work/group"
+chgrp users "$work/group"
+chmod 2775 "$work/group"
+"$cli" -x '' -o "$work/group/list.txt" "$work/big.txt"
+chown daemon:users "$work/group/list.txt"
+chmod 664 "$work/group/list.txt"
+keeps "a colleague's file in a group folder" "$work/group/list.txt" \
+  "daemon:users 664 1" setpriv --reuid=nobody --regid=nogroup --groups=users --
+
+"$cli" -x '' -o "$work/linked.txt" "$work/big.txt"
+chmod 644 "$work/linked.txt"
+ln "$work/linked.txt" "$work/second-name.txt"
+keeps "a file with a second hard link" "$work/linked.txt" "root:root 644 2"
+cmp -s "$work/linked.txt" "$work/second-name.txt" ||
+  { echo "FAILED: the second name kept the old list" >&2; failures=$((failures + 1)); }
+
+if command -v setfacl >/dev/null; then
+  "$cli" -x '' -o "$work/acl.txt" "$work/big.txt"
+  chmod 644 "$work/acl.txt"
+  setfacl -m u:nobody:rw "$work/acl.txt"
+  keeps "a file with an ACL" "$work/acl.txt" "root:root 664 1"
+  getfacl -cp "$work/acl.txt" | grep -q '^user:nobody:rw-' ||
+    { echo "FAILED: the ACL is gone" >&2; failures=$((failures + 1)); }
+else
+  echo "setfacl is not installed: the ACL case is skipped"
+fi
+
 [[ $failures -eq 0 ]] || { echo "$failures case(s) failed" >&2; exit 1; }

@@ -1,14 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/string_lists.h"
@@ -196,6 +199,54 @@ TEST_F(CliTest, TerminatedSaveLeavesOldFileAndNoTrace) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(FilesIn(folder), Lines{"domains.txt"});
   EXPECT_EQ(test::ReadBytes(output), "alt.de\r\n");
+}
+
+// A calling program may leave standard input non-blocking; the first bytes
+// are waited for, not taken as a failure.
+TEST_F(CliTest, NonBlockingStandardInputIsWaitedFor) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string out = dir_.File(".stdout");
+  const pid_t child = Start({"-x", "", "-"}, [&] {
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[1]);
+    fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    RedirectOrDie(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+  });
+  close(ends[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string late = "a@late.de\n";
+  ASSERT_EQ(write(ends[1], late.data(), late.size()),
+            static_cast<ssize_t>(late.size()));
+  close(ends[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(test::ReadBytes(out), "late.de\r\n");
+}
+
+// A named pipe as output: refused when nobody reads it; ended by SIGPIPE,
+// as a filter is, when its reader goes away.
+TEST_F(CliTest, PipeAsOutput) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string good = File("good.txt", "a@neu.org\r\n");
+  const Outcome unread = Run({"-o", fifo, good});
+  EXPECT_EQ(unread.exit_code, 1);
+  EXPECT_EQ(unread.err, "domainsammler-cli: Datei " + fifo +
+                            " kann nicht erstellt werden.\n");
+
+  std::string many;
+  for (int i = 0; i < 20'000; ++i) many += "u@d" + std::to_string(i) + ".de\n";
+  const std::string addresses = File("many.txt", many);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const pid_t child = Start({"-x", "", "-o", fifo, addresses}, [] {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  close(reader);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
 }
 
 TEST_F(CliTest, FailuresExitOneAndWriteNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -244,6 +245,30 @@ TEST_F(LineFilesTest, SaveKeepsPermissionsAndFollowsSymlinks) {
 
 // A file size limit makes the system accept only part of the block, as a
 // full disk would.
+// What the replacement could not carry over keeps the old file's place:
+// a second name sees the new list, and an attribute stays.
+TEST_F(LineFilesTest, SaveKeepsHardLinksAndExtendedAttributes) {
+  const std::string target = dir_.File("domains.txt");
+  const std::string second = dir_.File("second-name.txt");
+  test::WriteBytes(target, "old\r\n");
+  std::filesystem::create_hard_link(target, second);
+  SaveLinesToFile(ListOf({"new"}), target);
+  EXPECT_EQ(test::ReadBytes(second), "new\r\n");
+
+  const std::string tagged = dir_.File("tagged.txt");
+  test::WriteBytes(tagged, "old\r\n");
+  const std::string tag = "kunden";
+  if (setxattr(tagged.c_str(), "user.liste", tag.data(), tag.size(), 0) != 0) {
+    GTEST_SKIP() << "no user.* attributes on this filesystem";
+  }
+  SaveLinesToFile(ListOf({"new"}), tagged);
+  EXPECT_EQ(test::ReadBytes(tagged), "new\r\n");
+  char kept[16] = {};
+  EXPECT_EQ(getxattr(tagged.c_str(), "user.liste", kept, sizeof kept),
+            static_cast<ssize_t>(tag.size()));
+  EXPECT_EQ(std::string(kept), tag);
+}
+
 TEST_F(LineFilesTest, ShortWriteKeepsOldFileAndLeavesNoTrace) {
   const std::string path = dir_.File("domains.txt");
   test::WriteBytes(path, "old.de\r\n");

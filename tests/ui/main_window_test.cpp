@@ -598,8 +598,8 @@ void MainWindowTest::ReaderLeavingDuringSaveGivesStreamError() {
     lines += "u@d" + QByteArray::number(i) + ".de\n";
   Load(WriteFile(QStringLiteral("many.txt"), lines));
   const QString fifo = SilentPipe(*dir_);
-  const int reader =
-      open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  const int reader = open(QFile::encodeName(fifo).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   QVERIFY(reader >= 0);
   test::ShownBox shown;
   test::OnNextDialog<QMessageBox>(
