@@ -178,6 +178,20 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name,
   LoadLines(list, fd.get(), file_name, progress);
 }
 
+void LoadLinesFromText(StringList& list, std::string_view text) {
+  internal::ReportingOutOfMemory([&] {
+    FileBytes bytes{ByteBlock(text.size()), 0};
+    if (!text.empty()) {
+      std::memcpy(bytes.block.data(), text.data(), text.size());
+      TakeRead(bytes, bytes.block.data(), text.size());  // cuts at a NUL
+    }
+    internal::BigVector<std::string_view> lines =
+        internal::SplitLines(std::string_view(bytes.block.data(), bytes.size));
+    internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
+                                                  std::move(lines));
+  });
+}
+
 void LoadLinesFromDescriptor(StringList& list, int fd,
                              const std::string& name) {
   LoadLines(list, fd, name, Progress());

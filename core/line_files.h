@@ -2,6 +2,7 @@
 #define DOMAINSAMMLER_CORE_LINE_FILES_H_
 
 #include <string>
+#include <string_view>
 
 #include "core/progress.h"
 #include "core/string_list.h"
@@ -20,6 +21,10 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name);
 // asks to stop, throws Cancelled and `list` is as it was.
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress);
+
+// Like LoadLinesFromFile(), but takes the lines of `text`, as if a file held
+// it: pasted text reads as a loaded file does.
+void LoadLinesFromText(StringList& list, std::string_view text);
 
 // Like LoadLinesFromFile(), but reads the open file descriptor `fd` to its
 // end; `name` stands for the file in messages.

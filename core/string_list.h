@@ -35,6 +35,8 @@ class StringList {
   StringList& operator=(StringList&& other) noexcept;
   ~StringList();
 
+  Order order() const { return order_; }
+
   // The number of entries.
   std::size_t Count() const;
 

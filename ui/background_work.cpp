@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "ui/busy_cursor.h"
+
 namespace {
 
 int show_progress_after_ms = 1000;
@@ -24,15 +26,6 @@ constexpr int kPollMs = 20;
 constexpr int kSteps = 1000;
 // The dialog's text: the label, then "…", since the work goes on.
 QString Ongoing(const QString& label) { return label + QStringLiteral(" …"); }
-
-// Keeps the busy cursor up for as long as it lives.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

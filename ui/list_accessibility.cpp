@@ -41,7 +41,7 @@ class AccessibleRow : public QAccessibleInterface {
   void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
 
   QRect rect() const override {
-    const QRect local = view_ ? view_->visualRect(Index()) : QRect();
+    const QRect local = Shown();
     if (local.isEmpty()) return {};
     return {view_->viewport()->mapToGlobal(local.topLeft()), local.size()};
   }
@@ -54,12 +54,19 @@ class AccessibleRow : public QAccessibleInterface {
     state.focusable = true;
     state.selected = view_->selectionModel()->isSelected(index);
     state.focused = view_->hasFocus() && view_->currentIndex() == index;
-    state.invisible = view_->visualRect(index).isEmpty();
+    state.invisible = Shown().isEmpty();
     state.offscreen = state.invisible;
     return state;
   }
 
  private:
+  // Where the row shows in the view; empty when it is scrolled away.
+  QRect Shown() const {
+    if (!view_) return {};
+    const QRect local = view_->visualRect(Index());
+    return local.intersects(view_->viewport()->rect()) ? local : QRect();
+  }
+
   QModelIndex Index() const {
     if (!view_ || view_->model() == nullptr) return {};
     return view_->model()->index(row_, 0, view_->rootIndex());

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/main_window.h"
@@ -12,7 +14,7 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Aufruf: domainsammler [OPTION]\n"
+    "Aufruf: domainsammler [OPTION] [ADRESSDATEI]\n"
     "Sammelt die Domains von E-Mail-Adressen in einer sortierten Liste, in "
     "einem\n"
     "Fenster: \"laden\" liest eine Adressdatei, eine Adresse je Zeile; "
@@ -21,8 +23,13 @@ constexpr char kHelp[] =
     "\"@\", in\n"
     "Kleinbuchstaben, ohne die Domains im Ausnahmefeld und ohne Doppelte, und\n"
     "speichert die ganze Liste, eine Domain je Zeile mit CR LF. Die Domains\n"
-    "sammeln sich, bis das Programm endet. Eine Adressdatei kann auch auf das\n"
-    "Fenster gezogen werden.\n"
+    "sammeln sich, bis das Programm endet. Eine ADRESSDATEI auf der "
+    "Befehlszeile\n"
+    "wird beim Start geladen, wie mit \"laden\"; eine Adressdatei kann auch "
+    "auf das\n"
+    "Fenster gezogen oder als Text eingefügt werden (Strg+V in der linken "
+    "Liste).\n"
+    "Strg+O lädt, Strg+S sammelt und speichert.\n"
     "\n"
     "  -h, --help     zeigt diese Hilfe\n"
     "  -v, --version  zeigt die Version\n"
@@ -54,6 +61,17 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
   return std::nullopt;
 }
 
+constexpr int kUsageError = 2;
+
+int ReportUsageError(const std::string& problem) {
+  std::fprintf(stderr,
+               "domainsammler: %s\n"
+               "Aufruf: domainsammler [OPTION] [ADRESSDATEI]\n"
+               "Mehr mit: domainsammler --help\n",
+               problem.c_str());
+  return kUsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +79,25 @@ int main(int argc, char** argv) {
           AnswerInformationOptions(argc, argv)) {
     return *answered;
   }
+  // Qt takes its own options out of argv; the rest are bytes as given.
   Application application(argc, argv);
+  std::vector<std::string> files;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (!options_end && argument == "--") {
+      options_end = true;
+    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
+      return ReportUsageError("unbekannte Option „" + argument + "“");
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (files.size() > 1) {
+    return ReportUsageError("mehr als eine Adressdatei; das Fenster lädt eine");
+  }
   MainWindow window;
   window.show();
+  if (!files.empty()) window.LoadOnceShown(files.front());
   return Application::exec();
 }

@@ -1,15 +1,20 @@
 #include "ui/main_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QLocale>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -105,17 +110,48 @@ MainWindow::MainWindow(QWidget* parent)
   ui_->ListBox2->setModel(domains_model_.get());
   ui_->ausnahmen->setText(QString::fromUtf8(core::kDefaultExceptions.data(),
                                             core::kDefaultExceptions.size()));
-  connect(ui_->Button1, &QPushButton::clicked, this,
-          [this] { RunCommand(&MainWindow::LoadAddressFile); });
-  connect(ui_->Button2, &QPushButton::clicked, this,
-          [this] { RunCommand(&MainWindow::CollectAndSave); });
+  const auto load = [this] { RunCommand([this] { LoadAddressFile(); }); };
+  const auto collect = [this] { RunCommand([this] { CollectAndSave(); }); };
+  connect(ui_->Button1, &QPushButton::clicked, this, load);
+  connect(ui_->Button2, &QPushButton::clicked, this, collect);
+  connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+          load);
+  connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+          collect);
+  ui_->ListBox1->SetAcceptsPaste(true);
+  connect(ui_->ListBox1, &UniformListView::pasteRequested, this,
+          [this] { RunCommand([this] { PasteAddresses(); }); });
+  for (const StringListModel* model :
+       {addresses_model_.get(), domains_model_.get()}) {
+    connect(model, &QAbstractItemModel::modelReset, this,
+            &MainWindow::ShowCounts);
+  }
+}
+
+void MainWindow::LoadOnceShown(const std::string& file_name) {
+  QTimer::singleShot(0, this, [this, file_name] {
+    RunCommand([this, file_name] { LoadFile(file_name); });
+  });
+}
+
+void MainWindow::ShowCounts() {
+  const auto count = [](std::size_t entries, const QString& one,
+                        const QString& many) {
+    return entries == 1 ? QStringLiteral("1 ") + one
+                        : QLocale().toString(qulonglong{entries}) +
+                              QLatin1Char(' ') + many;
+  };
+  ui_->addressCount->setText(count(addresses_.Count(),
+                                   QStringLiteral("Adresse"),
+                                   QStringLiteral("Adressen")));
+  ui_->domainCount->setText(count(domains_.Count(), QStringLiteral("Domain"),
+                                  QStringLiteral("Domains")));
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::RunCommand(void (MainWindow::*command)()) {
-  if (running_ != nullptr) return;
-  Application::RunCommand([this, command] { (this->*command)(); });
+void MainWindow::RunCommand(const std::function<void()>& command) {
+  if (running_ == nullptr) Application::RunCommand(command);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -131,6 +167,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   ui_->Button1->setGeometry(places.load);
   ui_->Button2->setGeometry(places.collect);
   ui_->ausnahmen->setGeometry(places.exceptions);
+  ui_->addressCount->setGeometry(places.address_count);
+  ui_->domainCount->setGeometry(places.domain_count);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -145,11 +183,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // After the drop has been answered, so that the source is not kept
   // waiting while the file loads.
-  QTimer::singleShot(0, this, [this, file_name] {
-    if (running_ != nullptr) return;
-    Application::RunCommand(
-        [this, file_name] { LoadFile(ToBytes(file_name)); });
-  });
+  LoadOnceShown(ToBytes(file_name));
 }
 
 std::string MainWindow::ChooseFile(const QString& name,
@@ -203,21 +237,41 @@ bool MainWindow::RunInBackground(
 }
 
 void MainWindow::LoadFile(const std::string& file_name) {
-  core::StringList loaded(core::StringList::Order::kAsAdded,
+  ReplaceAddresses(QStringLiteral("Adressdatei wird geladen"),
+                   BackgroundWork::Unit::kBytes,
+                   [&](core::StringList& list, const core::Progress& progress) {
+                     core::LoadLinesFromFile(list, file_name, progress);
+                   });
+}
+
+void MainWindow::PasteAddresses() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasText()) return;  // a picture, say
+  const QByteArray text = data->text().toUtf8();
+  ReplaceAddresses(
+      QStringLiteral("Adressen werden eingefügt"), BackgroundWork::Unit::kNone,
+      [&](core::StringList& list, const core::Progress&) {
+        core::LoadLinesFromText(
+            list, std::string_view(text.constData(),
+                                   static_cast<std::size_t>(text.size())));
+      });
+}
+
+void MainWindow::ReplaceAddresses(
+    const QString& label, BackgroundWork::Unit unit,
+    const std::function<void(core::StringList&, const core::Progress&)>& fill) {
+  core::StringList filled(core::StringList::Order::kAsAdded,
                           StringListModel::kMaxRows);
   std::exception_ptr failure;
   const bool finished = RunInBackground(
-      QStringLiteral("Adressdatei wird geladen"), BackgroundWork::Unit::kBytes,
-      [&](const core::Progress& progress) {
-        core::LoadLinesFromFile(loaded, file_name, progress);
-      },
-      failure);
+      label, unit,
+      [&](const core::Progress& progress) { fill(filled, progress); }, failure);
   if (!finished) return;
   // A refused line keeps the lines before it; other failures leave none,
   // and the list as it was.
-  if (!failure || loaded.Count() > 0) {
+  if (!failure || filled.Count() > 0) {
     const StringListModel::Change change(*addresses_model_);
-    addresses_ = std::move(loaded);
+    addresses_ = std::move(filled);
   }
   if (failure) std::rethrow_exception(failure);
 }

@@ -29,6 +29,10 @@ class MainWindow : public QWidget {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
+  // Loads `file_name` (as bytes) once the window is shown, as "laden"
+  // would: for a file named on the command line.
+  void LoadOnceShown(const std::string& file_name);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +50,16 @@ class MainWindow : public QWidget {
 
   // Replaces the address list by the lines of `file_name` (as bytes).
   void LoadFile(const std::string& file_name);
+  // Replaces the address list by the lines of the clipboard's text.
+  void PasteAddresses();
+  // Replaces the address list by what `fill` puts into a new list, unless
+  // it is stopped; a failure keeps the lines before a refused one.
+  void ReplaceAddresses(const QString& label, BackgroundWork::Unit unit,
+                        const std::function<void(core::StringList&,
+                                                 const core::Progress&)>& fill);
+
+  // Says how many addresses and domains the lists hold.
+  void ShowCounts();
 
   // Asks for a file in a dialog named `name`, offering the name last chosen
   // in it; the chosen path as bytes, or "" when the user cancels.
@@ -60,7 +74,7 @@ class MainWindow : public QWidget {
                        std::exception_ptr& failure);
 
   // Runs `command` unless work is under way, showing what fails.
-  void RunCommand(void (MainWindow::*command)());
+  void RunCommand(const std::function<void()>& command);
 
   std::unique_ptr<Ui::MainWindow> ui_;
   QString open_choice_;

@@ -43,12 +43,11 @@ std::size_t IncompleteTail(std::string_view bytes) {
   return 0;
 }
 
-}  // namespace
-
-QString StringListModel::DisplayText(std::string_view bytes,
-                                     std::size_t cut_length) {
-  const bool shortened = bytes.size() > kMaxShownBytes;
-  if (shortened) bytes = bytes.substr(0, kMaxShownBytes);
+// StringListModel::DisplayText(), shortened to `max_bytes`.
+QString Decoded(std::string_view bytes, std::size_t cut_length,
+                std::size_t max_bytes) {
+  const bool shortened = bytes.size() > max_bytes;
+  if (shortened) bytes = bytes.substr(0, max_bytes);
   const std::size_t tail =
       shortened || bytes.size() == cut_length ? IncompleteTail(bytes) : 0;
   std::optional<QString> text = Utf8(bytes.substr(0, bytes.size() - tail));
@@ -59,6 +58,25 @@ QString StringListModel::DisplayText(std::string_view bytes,
   }
   if (shortened) text->append(QChar(0x2026));  // "…"
   return *text;
+}
+
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `bytes` start with `prefix`, ASCII letters in either case.
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.size() >= prefix.size() &&
+         std::equal(
+             prefix.begin(), prefix.end(), bytes.begin(),
+             [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+}
+
+}  // namespace
+
+QString StringListModel::DisplayText(std::string_view bytes,
+                                     std::size_t cut_length) {
+  return Decoded(bytes, cut_length, kMaxShownBytes);
 }
 
 StringListModel::StringListModel(const core::StringList& list,
@@ -76,4 +94,46 @@ QVariant StringListModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   return DisplayText(list_[static_cast<std::size_t>(index.row())], cut_length_);
+}
+
+QString StringListModel::WholeText(int row) const {
+  return Decoded(list_[static_cast<std::size_t>(row)], cut_length_,
+                 std::string_view::npos);
+}
+
+int StringListModel::RowStartingWith(const QString& prefix, int from) const {
+  const int count = rowCount();
+  if (count == 0) return -1;
+  const QByteArray typed = prefix.toUtf8();
+  const std::string_view wanted(typed.constData(),
+                                static_cast<std::size_t>(typed.size()));
+  if (list_.order() == core::StringList::Order::kSorted) {
+    // Domains hold no upper-case ASCII letters, and sort by their bytes.
+    std::string folded(wanted);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+    int low = 0;
+    int high = count;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (list_[static_cast<std::size_t>(middle)] < folded) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    if (low == count ||
+        !StartsWith(list_[static_cast<std::size_t>(low)], folded)) {
+      return -1;
+    }
+    // The rows with the prefix stand together: go on among them from `from`.
+    const bool goes_on =
+        from > low && from < count &&
+        StartsWith(list_[static_cast<std::size_t>(from)], folded);
+    return goes_on ? from : low;
+  }
+  for (int step = 0; step < count; ++step) {
+    const auto row = static_cast<int>((qint64{from} + step) % count);
+    if (StartsWith(list_[static_cast<std::size_t>(row)], wanted)) return row;
+  }
+  return -1;
 }

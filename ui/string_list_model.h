@@ -51,6 +51,15 @@ class StringListModel : public QAbstractListModel {
   static QString DisplayText(std::string_view bytes,
                              std::size_t cut_length = 0);
 
+  // The whole text of `row`, read as DisplayText() reads it but never
+  // shortened: what a copy takes.
+  QString WholeText(int row) const;
+
+  // The first row from `from` on, wrapping around, whose bytes start with
+  // `prefix` in either case of its ASCII letters; -1 when none does. A
+  // sorted list is searched by bisection.
+  int RowStartingWith(const QString& prefix, int from) const;
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index,
                 int role = Qt::DisplayRole) const override;

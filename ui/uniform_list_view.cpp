@@ -1,10 +1,21 @@
 #include "ui/uniform_list_view.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QList>
+#include <QMenu>
 #include <QPainter>
+#include <QPair>
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
 
+#include "ui/busy_cursor.h"
 #include "ui/list_accessibility.h"
+#include "ui/string_list_model.h"
 
 UniformListView::UniformListView(QWidget* parent) : QAbstractItemView(parent) {
   setVerticalScrollMode(ScrollPerItem);
@@ -31,15 +42,20 @@ QModelIndex UniformListView::IndexOfRow(int row) const {
 }
 
 int UniformListView::RowAt(int y) const {
-  const int row = FirstVisibleRow() + y / RowHeight();
-  return std::clamp(row, 0, std::max(0, RowCount() - 1));
+  const qint64 row = qint64{FirstVisibleRow()} + y / RowHeight();
+  return static_cast<int>(
+      std::clamp<qint64>(row, 0, std::max(0, RowCount() - 1)));
 }
 
 QRect UniformListView::visualRect(const QModelIndex& index) const {
   if (!index.isValid() || index.parent() != rootIndex()) return {};
+  // Rows off screen have their places too, so that a selection can reach
+  // from one to another; where a QRect cannot hold them, they stand at the
+  // far end of what it can.
+  constexpr qint64 kFar = INT_MAX / 4;
   const qint64 top = qint64{index.row() - FirstVisibleRow()} * RowHeight();
-  if (top < -RowHeight() || top > viewport()->height()) return {};
-  return {0, static_cast<int>(top), viewport()->width(), RowHeight()};
+  return {0, static_cast<int>(std::clamp(top, -kFar, kFar)),
+          viewport()->width(), RowHeight()};
 }
 
 void UniformListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
@@ -103,6 +119,84 @@ QModelIndex UniformListView::moveCursor(CursorAction action,
       break;
   }
   return IndexOfRow(std::clamp(row, 0, count - 1));
+}
+
+void UniformListView::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Copy) {
+    CopySelection();
+    event->accept();
+  } else if (event == QKeySequence::Paste && accepts_paste_) {
+    emit pasteRequested();
+    event->accept();
+  } else {
+    QAbstractItemView::keyPressEvent(event);
+  }
+}
+
+void UniformListView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QStringLiteral("Kopieren"), this,
+                                 &UniformListView::CopySelection);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(selectionModel() != nullptr &&
+                   selectionModel()->hasSelection());
+  if (accepts_paste_) {
+    menu.addAction(QStringLiteral("Einfügen"), this,
+                   &UniformListView::pasteRequested)
+        ->setShortcut(QKeySequence::Paste);
+  }
+  menu.addSeparator();
+  QAction* all = menu.addAction(QStringLiteral("Alles auswählen"), this,
+                                &QAbstractItemView::selectAll);
+  all->setShortcut(QKeySequence::SelectAll);
+  all->setEnabled(RowCount() > 0);
+  menu.exec(event->globalPos());
+}
+
+void UniformListView::CopySelection() {
+  const auto* rows = qobject_cast<const StringListModel*>(model());
+  if (rows == nullptr || selectionModel() == nullptr) return;
+  // The selected rows as ranges in list order, overlaps merged.
+  QList<QPair<int, int>> ranges;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    ranges.append({range.top(), range.bottom()});
+  }
+  if (ranges.isEmpty()) return;
+  std::sort(ranges.begin(), ranges.end());
+  const BusyCursor busy;
+  QString text;
+  int next = 0;  // the first row not taken yet
+  for (const auto& [top, bottom] : ranges) {
+    for (int row = std::max(top, next); row <= bottom; ++row) {
+      if (row > ranges.front().first) text += QLatin1Char('\n');
+      text += rows->WholeText(row);
+    }
+    next = std::max(next, bottom + 1);
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void UniformListView::keyboardSearch(const QString& search) {
+  const auto* rows = qobject_cast<const StringListModel*>(model());
+  if (rows == nullptr) {
+    QAbstractItemView::keyboardSearch(search);
+    return;
+  }
+  // As the list views of Qt do: keys typed in quick succession make one
+  // prefix, and the same key again moves on to the next row with it.
+  if (!since_typed_.isValid() ||
+      since_typed_.elapsed() > QApplication::keyboardInputInterval()) {
+    typed_.clear();
+  }
+  since_typed_.start();
+  const bool same_again = typed_ == search;
+  typed_ = same_again ? search : typed_ + search;
+  const int current = currentIndex().isValid() ? currentIndex().row() : 0;
+  int row = rows->RowStartingWith(typed_, same_again ? current + 1 : current);
+  if (row < 0) return;
+  const QModelIndex found = IndexOfRow(row);
+  selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
+  scrollTo(found);
 }
 
 void UniformListView::reset() {

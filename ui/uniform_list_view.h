@@ -2,15 +2,27 @@
 #define DOMAINSAMMLER_UI_UNIFORM_LIST_VIEW_H_
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QString>
 
 // A single-column list whose rows all have one height, so that showing,
 // scrolling and selecting cost the same for ten rows as for ten million:
-// nothing is laid out per row, only the visible rows are asked for.
+// nothing is laid out per row, only the visible rows are asked for. Over a
+// StringListModel it copies its selected rows, whole, and finds typed
+// prefixes without asking every row for its text.
 class UniformListView : public QAbstractItemView {
   Q_OBJECT
 
  public:
   explicit UniformListView(QWidget* parent = nullptr);
+
+  // Whether Ctrl+V and "Einfügen" ask for a paste (see pasteRequested()).
+  void SetAcceptsPaste(bool accepts) { accepts_paste_ = accepts; }
+
+  // Puts the selected rows on the clipboard, one a line in list order.
+  void CopySelection();
+
+  void keyboardSearch(const QString& search) override;
 
   QRect visualRect(const QModelIndex& index) const override;
   void scrollTo(const QModelIndex& index,
@@ -18,7 +30,13 @@ class UniformListView : public QAbstractItemView {
   QModelIndex indexAt(const QPoint& point) const override;
   void reset() override;
 
+ signals:
+  // The user asked to replace the rows by the clipboard's text.
+  void pasteRequested();
+
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   QModelIndex moveCursor(CursorAction action,
                          Qt::KeyboardModifiers modifiers) override;
   int horizontalOffset() const override;
@@ -42,6 +60,9 @@ class UniformListView : public QAbstractItemView {
   int RowAt(int y) const;
 
   int row_height_ = 1;
+  bool accepts_paste_ = false;
+  QString typed_;  // the prefix typed so far
+  QElapsedTimer since_typed_;
 };
 
 #endif  // DOMAINSAMMLER_UI_UNIFORM_LIST_VIEW_H_

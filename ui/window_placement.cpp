@@ -24,6 +24,13 @@ constexpr int kDesignedColumn = 1286 - kDesignedLists;
 constexpr QRect kLoad(14, 25, 75, 25);
 constexpr QRect kCollect(19, 55, 75, 25);
 constexpr QRect kExceptions(44, 105, 521, 21);
+// The counts beside the commands that change them, as wide as the field
+// below them reaches.
+constexpr int kCountGap = 10;
+constexpr QRect kAddressCount(kLoad.right() + 1 + kCountGap, kLoad.top(), 0,
+                              kLoad.height());
+constexpr QRect kDomainCount(kCollect.right() + 1 + kCountGap, kCollect.top(),
+                             0, kCollect.height());
 
 // Narrow, but still wide enough for an address or a domain to be read.
 constexpr int kMinAddresses = 120;
@@ -46,10 +53,17 @@ ComponentPlaces PlaceComponents(const QSize& client) {
                  kMinExceptionsWidth, kExceptions.width());
   const QRect exceptions(kExceptions.topLeft(),
                          QSize(exceptions_width, kExceptions.height()));
+  const auto count_place = [&](QRect place) {
+    place.setRight(exceptions.right());
+    return place.translated(lists, 0);
+  };
   return {QRect(0, 0, addresses, client.height()),
           QRect(addresses, 0, lists - addresses, client.height()),
-          kLoad.translated(lists, 0), kCollect.translated(lists, 0),
-          exceptions.translated(lists, 0)};
+          kLoad.translated(lists, 0),
+          kCollect.translated(lists, 0),
+          exceptions.translated(lists, 0),
+          count_place(kAddressCount),
+          count_place(kDomainCount)};
 }
 
 QSize MinimumClientSize() {

@@ -11,11 +11,13 @@ QRect FitOnScreen(const QRect& frame, const QRect& available);
 
 // Where the window's components stand in its client area.
 struct ComponentPlaces {
-  QRect addresses;   // ListBox1
-  QRect domains;     // ListBox2
-  QRect load;        // Button1, "laden"
-  QRect collect;     // Button2
-  QRect exceptions;  // ausnahmen
+  QRect addresses;      // ListBox1
+  QRect domains;        // ListBox2
+  QRect load;           // Button1, "laden"
+  QRect collect;        // Button2
+  QRect exceptions;     // ausnahmen
+  QRect address_count;  // beside "laden"
+  QRect domain_count;   // beside "Button2"
 };
 
 // The places in a client area of `client`: as designed at the designed

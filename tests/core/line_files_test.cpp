@@ -63,6 +63,10 @@ TEST_F(LineFilesTest, LoadSplitsAtEveryLineEnd) {
     StringList list = ListOf({"old"});
     LoadLinesFromFile(list, path);
     EXPECT_EQ(Entries(list), c.lines) << testing::PrintToString(c.bytes);
+    // Pasted text reads as a file holding it.
+    StringList pasted = ListOf({"old"});
+    LoadLinesFromText(pasted, c.bytes);
+    EXPECT_EQ(Entries(pasted), c.lines) << testing::PrintToString(c.bytes);
   }
 }
 

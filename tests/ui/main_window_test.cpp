@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QObject>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +28,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/domain_collection.h"
 #include "tests/support/headless_test_main.h"
@@ -68,6 +72,15 @@ class MainWindowTest : public QObject {
   void PipeWithoutReaderIsRefusedAtOnce();
   void ReaderLeavingDuringSaveGivesStreamError();
   void ThreadThatCannotStartGivesBox();
+  void CopyTakesSelectedRowsInOrder();
+  void PasteReplacesAddressesAsALoadWould_data();
+  void PasteReplacesAddressesAsALoadWould();
+  void PasteWhileWorkRunsIsIgnored();
+  void CountsFollowEveryChange();
+  void ShortcutsRunTheCommands();
+  void FileNamedAtStartLoads();
+  void SecondFileNameIsAUsageError();
+  void TypingFindsRows();
 
  private:
   QString WriteFile(const QString& name, const QByteArray& bytes) const;
@@ -628,6 +641,201 @@ void MainWindowTest::ThreadThatCannotStartGivesBox() {
   BackgroundWork::SetThreadStarter(nullptr);
   QCOMPARE(shown.text, QStringLiteral("Zu wenig Arbeitsspeicher."));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
+}
+
+namespace {
+
+UniformListView* ListView(QWidget* window, const char* name) {
+  return window->findChild<UniformListView*>(QString::fromLatin1(name));
+}
+
+// Clicks `row` of `view` with `modifiers` held.
+void ClickRow(UniformListView* view, int row,
+              Qt::KeyboardModifiers modifiers = {}) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
+                    view->visualRect(view->model()->index(row, 0)).center());
+}
+
+QString Label(QWidget* window, const char* name) {
+  return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+}  // namespace
+
+// Rows go to the clipboard whole and as shown, one a line, in list order,
+// however they were selected.
+void MainWindowTest::CopyTakesSelectedRowsInOrder() {
+  Load(WriteFile(QStringLiteral("a.txt"),
+                 "null@a.de\n"
+                 "J\xC3\xBCrgen <j@b.de>\n"
+                 "Gr\xFC\xDF"
+                 "e@c.de\n"
+                 "\n"
+                 "vier@d.de\n"));
+  UniformListView* view = ListView(window_.get(), "ListBox1");
+  view->setFocus();
+  ClickRow(view, 3);
+  ClickRow(view, 1, Qt::ShiftModifier);
+  ClickRow(view, 0, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QStringLiteral(u"null@a.de\nJürgen <j@b.de>\nGrüße@c.de\n"));
+
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(
+      QGuiApplication::clipboard()->text(),
+      QStringLiteral(u"null@a.de\nJürgen <j@b.de>\nGrüße@c.de\n\nvier@d.de"));
+
+  QTest::keyClick(view, Qt::Key_Home);
+  QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QStringLiteral(u"null@a.de\nJürgen <j@b.de>"));
+}
+
+void MainWindowTest::PasteReplacesAddressesAsALoadWould_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QStringList>("rows");
+  QTest::newRow("CR LF") << QStringLiteral("a@b.de\r\nc@d.de\r\n")
+                         << QStringList{"a@b.de", "c@d.de"};
+  QTest::newRow("CR") << QStringLiteral("a@b.de\rc@d.de")
+                      << QStringList{"a@b.de", "c@d.de"};
+  QTest::newRow("LF, an empty line")
+      << QStringLiteral(u"Jürgen <j@b.de>\n\nc@d.de\n")
+      << QStringList{QStringLiteral(u"Jürgen <j@b.de>"), "", "c@d.de"};
+  QTest::newRow("empty") << QString() << QStringList();
+}
+
+void MainWindowTest::PasteReplacesAddressesAsALoadWould() {
+  QFETCH(QString, clipboard);
+  QFETCH(QStringList, rows);
+  Load(WriteFile(QStringLiteral("a.txt"), "alt@alt.de\n"));
+  CollectAndCancel();
+  QGuiApplication::clipboard()->setText(clipboard);
+  UniformListView* view = ListView(window_.get(), "ListBox1");
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(Rows("ListBox1"), rows);
+  QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("alt.de")});
+
+  // Only the address list takes a paste.
+  QGuiApplication::clipboard()->setText(QStringLiteral("x@y.de"));
+  QTest::keyClick(ListView(window_.get(), "ListBox2"), Qt::Key_V,
+                  Qt::ControlModifier);
+  QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("alt.de")});
+}
+
+void MainWindowTest::PasteWhileWorkRunsIsIgnored() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
+  const QString fifo = SilentPipe(*dir_);
+  BackgroundWork::SetShowProgressAfter(0);
+  test::OnNextDialog<QProgressDialog>([this](QProgressDialog* dialog) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("x@y.de"));
+    QTest::keyClick(ListView(window_.get(), "ListBox1"), Qt::Key_V,
+                    Qt::ControlModifier);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  Load(fifo);
+  BackgroundWork::SetShowProgressAfter(1000);
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
+}
+
+void MainWindowTest::CountsFollowEveryChange() {
+  QCOMPARE(Label(window_.get(), "addressCount"), QStringLiteral("0 Adressen"));
+  QCOMPARE(Label(window_.get(), "domainCount"), QStringLiteral("0 Domains"));
+  // Not "b.de": the default exceptions hold it, in "web.de".
+  Load(WriteFile(QStringLiteral("a.txt"), "a@firma.de\n"));
+  CollectAndCancel();
+  QCOMPARE(Label(window_.get(), "addressCount"), QStringLiteral("1 Adresse"));
+  QCOMPARE(Label(window_.get(), "domainCount"), QStringLiteral("1 Domain"));
+
+  QString text;
+  for (int i = 0; i < 1234; ++i) text += QStringLiteral("u@d%1.de\n").arg(i);
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(ListView(window_.get(), "ListBox1"), Qt::Key_V,
+                  Qt::ControlModifier);
+  QCOMPARE(Label(window_.get(), "addressCount"),
+           QStringLiteral("1.234 Adressen"));
+  CollectAndCancel();
+  QCOMPARE(Label(window_.get(), "domainCount"),
+           QStringLiteral("1.235 Domains"));
+}
+
+void MainWindowTest::ShortcutsRunTheCommands() {
+  QCOMPARE(Button("Button1")->toolTip(),
+           QStringLiteral("Adressdatei laden (Strg+O)"));
+  QCOMPARE(Button("Button2")->toolTip(),
+           QStringLiteral("Domains sammeln und speichern (Strg+S)"));
+  for (const auto& [key, dialog_name] :
+       {std::pair{Qt::Key_O, QStringLiteral("Open")},
+        std::pair{Qt::Key_S, QStringLiteral("Save")}}) {
+    QString shown;
+    test::OnNextDialog<QFileDialog>([&shown](QFileDialog* dialog) {
+      shown = dialog->objectName();
+      test::Cancel(dialog);
+    });
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"))->setFocus();
+    QTest::keyClick(window_.get(), key, Qt::ControlModifier);
+    QCOMPARE(shown, dialog_name);
+  }
+}
+
+void MainWindowTest::FileNamedAtStartLoads() {
+  window_->LoadOnceShown(
+      QFile::encodeName(WriteFile(QStringLiteral("a.txt"), "a@b.de\n"))
+          .toStdString());
+  QTRY_COMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
+
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
+  window_->LoadOnceShown(QFile::encodeName(missing).toStdString());
+  QTRY_COMPARE(
+      shown.text,
+      QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
+}
+
+void MainWindowTest::SecondFileNameIsAUsageError() {
+  QProcess program;
+  program.start(QStringLiteral(DOMAINSAMMLER_GUI),
+                {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitCode(), 2);
+  QVERIFY(program.readAllStandardError().contains(
+      "domainsammler: mehr als eine Adressdatei"));
+}
+
+// Typed letters move to the first row that starts with them; the sorted
+// domain list is searched by bisection.
+void MainWindowTest::TypingFindsRows() {
+  Load(WriteFile(QStringLiteral("a.txt"),
+                 "a@zeta.de\nb@beta.de\nc@mu.de\nd@mitte.de\ne@alpha.de\n"));
+  CollectAndCancel();
+  const struct {
+    const char* list;
+    QString typed;
+    int row;
+  } cases[] = {
+      {"ListBox2", QStringLiteral("mi"), 2},  // alpha beta mitte mu zeta
+      {"ListBox2", QStringLiteral("m"), 2},
+      {"ListBox2", QStringLiteral("mm"), 3},   // the same key again: next
+      {"ListBox2", QStringLiteral("mmm"), 3},  // from "mu" on, round
+      {"ListBox2", QStringLiteral("q"), 3},    // none: stays
+      {"ListBox1", QStringLiteral("D"), 3},
+      {"ListBox1", QStringLiteral("b@"), 1},
+  };
+  for (const auto& c : cases) {
+    UniformListView* view = ListView(window_.get(), c.list);
+    view->setFocus();
+    QTest::keyClicks(view, c.typed);
+    QCOMPARE(view->currentIndex().row(), c.row);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  }
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)

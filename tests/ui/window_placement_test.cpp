@@ -42,32 +42,30 @@ void WindowPlacementTest::FitsDesignedFrameOnScreen() {
 void WindowPlacementTest::PlacesComponents_data() {
   QTest::addColumn<QSize>("client");
   QTest::addColumn<QList<QRect>>("places");
-  QTest::newRow("as designed") << QSize(1286, 627)
-                               << QList<QRect>{{0, 0, 241, 627},
-                                               {241, 0, 375, 627},
-                                               {630, 25, 75, 25},
-                                               {635, 55, 75, 25},
-                                               {660, 105, 521, 21}};
+  QTest::newRow("as designed")
+      << QSize(1286, 627)
+      << QList<QRect>{{0, 0, 241, 627},    {241, 0, 375, 627},
+                      {630, 25, 75, 25},   {635, 55, 75, 25},
+                      {660, 105, 521, 21}, {715, 25, 466, 25},
+                      {720, 55, 461, 25}};
   QTest::newRow("wider: the lists take the difference")
       << QSize(1600, 900)
-      << QList<QRect>{{0, 0, 364, 900},
-                      {364, 0, 566, 900},
-                      {944, 25, 75, 25},
-                      {949, 55, 75, 25},
-                      {974, 105, 521, 21}};
+      << QList<QRect>{{0, 0, 364, 900},    {364, 0, 566, 900},
+                      {944, 25, 75, 25},   {949, 55, 75, 25},
+                      {974, 105, 521, 21}, {1029, 25, 466, 25},
+                      {1034, 55, 461, 25}};
   QTest::newRow("800x600 screen: lists at their least, field narrower")
       << QSize(784, 573)
-      << QList<QRect>{{0, 0, 120, 573},
-                      {120, 0, 160, 573},
-                      {294, 25, 75, 25},
-                      {299, 55, 75, 25},
-                      {324, 105, 452, 21}};
-  QTest::newRow("smallest") << MinimumClientSize()
-                            << QList<QRect>{{0, 0, 120, 160},
-                                            {120, 0, 160, 160},
-                                            {294, 25, 75, 25},
-                                            {299, 55, 75, 25},
-                                            {324, 105, 240, 21}};
+      << QList<QRect>{{0, 0, 120, 573},    {120, 0, 160, 573},
+                      {294, 25, 75, 25},   {299, 55, 75, 25},
+                      {324, 105, 452, 21}, {379, 25, 397, 25},
+                      {384, 55, 392, 25}};
+  QTest::newRow("smallest")
+      << MinimumClientSize()
+      << QList<QRect>{{0, 0, 120, 160},    {120, 0, 160, 160},
+                      {294, 25, 75, 25},   {299, 55, 75, 25},
+                      {324, 105, 240, 21}, {379, 25, 185, 25},
+                      {384, 55, 180, 25}};
 }
 
 void WindowPlacementTest::PlacesComponents() {
@@ -75,7 +73,8 @@ void WindowPlacementTest::PlacesComponents() {
   QFETCH(QList<QRect>, places);
   const ComponentPlaces placed = PlaceComponents(client);
   QCOMPARE((QList<QRect>{placed.addresses, placed.domains, placed.load,
-                         placed.collect, placed.exceptions}),
+                         placed.collect, placed.exceptions,
+                         placed.address_count, placed.domain_count}),
            places);
 }
 
