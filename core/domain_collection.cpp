@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/failure.h"
 #include "core/internal/domain_batch.h"
+#include "core/internal/domain_rule.h"
+#include "core/internal/file_io.h"
 #include "core/internal/out_of_memory.h"
+#include "core/internal/stream_collection.h"
 #include "core/internal/string_list_impl.h"
+#include "core/internal/unique_fd.h"
 #include "core/internal/windows_1252.h"
 
 namespace core {
@@ -20,10 +25,8 @@ constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
 std::optional<std::string> ExtractDomain(std::string_view line) {
   const std::optional<std::string_view> raw = internal::RawDomainOf(line);
   if (!raw) return std::nullopt;
-  std::string domain(*raw);
-  for (char& byte : domain) {
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + 32);
-  }
+  std::string domain(raw->size(), '\0');
+  internal::FoldDomainInto(*raw, domain.data());
   return domain;
 }
 
@@ -48,6 +51,20 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
     }
     batch.Flush();
   });
+}
+
+void CollectDomainsFromDescriptor(int fd, const std::string& name,
+                                  std::string_view exceptions,
+                                  StringList& result) {
+  internal::CollectFromDescriptor(fd, name, exceptions, result,
+                                  internal::kStreamChunk);
+}
+
+void CollectDomainsFromFile(const std::string& file_name,
+                            std::string_view exceptions, StringList& result) {
+  const internal::UniqueFd fd = internal::OpenForReading(file_name);
+  if (!fd.valid()) throw Failure::CannotOpen(file_name);
+  CollectDomainsFromDescriptor(fd.get(), file_name, exceptions, result);
 }
 
 std::string ExceptionsForBothEncodings(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/internal/domain_rule.h"
 #include "core/progress.h"
 #include "core/string_list.h"
 
@@ -17,7 +18,7 @@ inline constexpr std::string_view kDefaultExceptions =
     "example.com gmx.de web.de";
 
 // The most bytes of a line that make up its domain.
-inline constexpr std::size_t kMaxDomainLength = 255;
+inline constexpr std::size_t kMaxDomainLength = internal::kMaxDomainLength;
 
 // The domain of an address line: the at most kMaxDomainLength bytes behind
 // its first "@", with ASCII letters folded to lower case; nullopt when the

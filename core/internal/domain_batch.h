@@ -4,11 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 
-#include "core/domain_collection.h"
-#include "core/internal/fold_hash.h"
+#include "core/internal/domain_rule.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/substring_index.h"
 
@@ -32,8 +30,7 @@ class DomainBatch {
   void Offer(std::string_view raw_domain) {
     Candidate& candidate = candidates_[size_];
     char* folded = scratch_.get() + size_ * kMaxDomainLength;
-    // The same as StringListImpl::HashOf() of the folded domain.
-    candidate.hash = CopyAndHash<true>(raw_domain, folded);
+    candidate.hash = FoldDomainInto(raw_domain, folded);
     candidate.domain = std::string_view(folded, raw_domain.size());
     if (++size_ == kCapacity) Flush();
   }
@@ -56,14 +53,6 @@ class DomainBatch {
   std::unique_ptr<char[]> scratch_;
   std::size_t size_ = 0;
 };
-
-// The text behind the first "@" of `line`, cut to kMaxDomainLength bytes;
-// nullopt when the line holds no "@".
-inline std::optional<std::string_view> RawDomainOf(std::string_view line) {
-  const std::size_t at = line.find('@');
-  if (at == std::string_view::npos) return std::nullopt;
-  return line.substr(at + 1, kMaxDomainLength);
-}
 
 }  // namespace core::internal
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/internal/byte_scan.h"
 #include "core/internal/domain_batch.h"
+#include "core/internal/domain_rule.h"
 #include "core/internal/file_io.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/string_list_impl.h"
@@ -73,8 +73,7 @@ class DomainScanner {
 
   void EndLine(const char* line_end) {
     if (domain_ == nullptr) return;
-    const auto length = static_cast<std::size_t>(line_end - domain_);
-    batch_.Offer(std::string_view(domain_, std::min(length, kMaxDomainLength)));
+    batch_.Offer(DomainBehindAt(domain_, line_end));
     domain_ = nullptr;
   }
 
@@ -82,8 +81,7 @@ class DomainScanner {
   // it, so that it continues there.
   void KeepDomainSoFar(const char* end) {
     if (domain_ == nullptr) return;
-    const std::size_t kept =
-        std::min(static_cast<std::size_t>(end - domain_), kMaxDomainLength);
+    const std::size_t kept = DomainBehindAt(domain_, end).size();
     char* moved = chunk() - kept;
     std::memmove(moved, domain_, kept);
     domain_ = moved;
@@ -131,21 +129,3 @@ void CollectFromDescriptor(int fd, const std::string& name,
 }
 
 }  // namespace core::internal
-
-namespace core {
-
-void CollectDomainsFromDescriptor(int fd, const std::string& name,
-                                  std::string_view exceptions,
-                                  StringList& result) {
-  internal::CollectFromDescriptor(fd, name, exceptions, result,
-                                  internal::kStreamChunk);
-}
-
-void CollectDomainsFromFile(const std::string& file_name,
-                            std::string_view exceptions, StringList& result) {
-  const internal::UniqueFd fd = internal::OpenForReading(file_name);
-  if (!fd.valid()) throw Failure::CannotOpen(file_name);
-  CollectDomainsFromDescriptor(fd.get(), file_name, exceptions, result);
-}
-
-}  // namespace core
