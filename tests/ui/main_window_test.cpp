@@ -801,6 +801,11 @@ void MainWindowTest::FileNamedAtStartLoads() {
 }
 
 void MainWindowTest::SecondFileNameIsAUsageError() {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer ends a process that starts a thread after it forked
+  // with threads running, as this one does once the program is started.
+  QSKIP("runs the program as a child process");
+#endif
   QProcess program;
   program.start(QStringLiteral(DOMAINSAMMLER_GUI),
                 {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
