@@ -98,6 +98,6 @@ int main(int argc, char** argv) {
   }
   MainWindow window;
   window.show();
-  if (!files.empty()) window.LoadOnceShown(files.front());
+  if (!files.empty()) window.LoadSoon(files.front());
   return Application::exec();
 }

@@ -128,7 +128,7 @@ MainWindow::MainWindow(QWidget* parent)
   }
 }
 
-void MainWindow::LoadOnceShown(const std::string& file_name) {
+void MainWindow::LoadSoon(const std::string& file_name) {
   QTimer::singleShot(0, this, [this, file_name] {
     RunCommand([this, file_name] { LoadFile(file_name); });
   });
@@ -183,7 +183,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // After the drop has been answered, so that the source is not kept
   // waiting while the file loads.
-  LoadOnceShown(ToBytes(file_name));
+  LoadSoon(ToBytes(file_name));
 }
 
 std::string MainWindow::ChooseFile(const QString& name,

@@ -29,9 +29,9 @@ class MainWindow : public QWidget {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Loads `file_name` (as bytes) once the window is shown, as "laden"
-  // would: for a file named on the command line.
-  void LoadOnceShown(const std::string& file_name);
+  // Loads `file_name` (as bytes) as "laden" would, once control is back in
+  // the event loop: for a file named on the command line, or dropped.
+  void LoadSoon(const std::string& file_name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -784,7 +784,7 @@ void MainWindowTest::ShortcutsRunTheCommands() {
 }
 
 void MainWindowTest::FileNamedAtStartLoads() {
-  window_->LoadOnceShown(
+  window_->LoadSoon(
       QFile::encodeName(WriteFile(QStringLiteral("a.txt"), "a@b.de\n"))
           .toStdString());
   QTRY_COMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
@@ -793,7 +793,7 @@ void MainWindowTest::FileNamedAtStartLoads() {
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
-  window_->LoadOnceShown(QFile::encodeName(missing).toStdString());
+  window_->LoadSoon(QFile::encodeName(missing).toStdString());
   QTRY_COMPARE(
       shown.text,
       QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
