@@ -11,6 +11,15 @@ DomainBatch::DomainBatch(std::string_view exceptions, StringListImpl& result)
       candidates_(std::make_unique<Candidate[]>(kCapacity)),
       scratch_(std::make_unique<char[]>(kCapacity * kMaxDomainLength)) {}
 
+bool DomainBatch::Excluded(const Candidate& candidate) {
+  if (candidate.domain.empty() || !excluded_.Contains(candidate.domain)) {
+    return false;
+  }
+  const std::string& kept = judged_bytes_.emplace_back(candidate.domain);
+  judged_excluded_.insert({kept, candidate.hash});
+  return true;
+}
+
 void DomainBatch::Flush() {
   const std::size_t size = std::exchange(size_, 0);
   for (std::size_t i = 0; i < std::min(kAhead, size); ++i) {
@@ -24,12 +33,13 @@ void DomainBatch::Flush() {
       result_.PrefetchEntry(candidates_[i + kAhead / 2].hash);
     }
     const Candidate& candidate = candidates_[i];
-    // Both tests only read, so asking the cheap one first gives the same
-    // result as the order a user would think of.
-    if (result_.Contains(candidate.domain, candidate.hash)) continue;
-    if (!candidate.domain.empty() && excluded_.Contains(candidate.domain)) {
+    // Every test only reads, and each one skips the domain, so asking the
+    // cheap ones first gives the result of the order a user would think of.
+    if (!judged_excluded_.empty() && judged_excluded_.contains(candidate)) {
       continue;
     }
+    if (result_.Contains(candidate.domain, candidate.hash)) continue;
+    if (Excluded(candidate)) continue;
     result_.Append(candidate.domain, candidate.hash);
   }
 }

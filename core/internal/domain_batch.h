@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/internal/domain_rule.h"
 #include "core/internal/string_list_impl.h"
@@ -47,7 +50,24 @@ class DomainBatch {
     std::uint64_t hash;
   };
 
+  struct CandidateHash {
+    std::size_t operator()(const Candidate& c) const { return c.hash; }
+  };
+  struct SameDomain {
+    bool operator()(const Candidate& a, const Candidate& b) const {
+      return a.domain == b.domain;
+    }
+  };
+
+  // Whether the exceptions exclude `candidate`. The answer is remembered:
+  // the most frequent domains of a list are often excluded ones (free mail),
+  // and their later lines then cost one lookup, not a substring search.
+  bool Excluded(const Candidate& candidate);
+
   SubstringIndex excluded_;
+  // The domains found excluded so far, with their bytes, which must stay put.
+  std::unordered_set<Candidate, CandidateHash, SameDomain> judged_excluded_;
+  std::deque<std::string> judged_bytes_;
   StringListImpl& result_;
   std::unique_ptr<Candidate[]> candidates_;
   std::unique_ptr<char[]> scratch_;
