@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
-# Times domainsammler's core and domainsammler-cli against the shell
-# pipeline on the same generated address file, in one run, checks that all
-# outputs are byte-identical, and prints the medians, the ratios and the peak
-# memory; then streams the file STREAM_COPIES (40) times through a pipe into
-# domainsammler-cli and prints its time, peak memory and throughput.
+# Times domainsammler's core (load, collect, save, as the window does) and
+# domainsammler-cli against the shell pipeline on generated address files of
+# two shapes ("benchmark", and "german" with a fifth of its lines at gmx.de
+# or web.de) and two sizes, checks that all outputs are byte-identical, and
+# prints the medians, the ratios, the throughput, the peak memory and the
+# time `cat` takes to read the file, the input's floor. The three commands
+# run in alternating rounds, so that each sees the machine as the others do.
+# Last, the first file is streamed STREAM_COPIES (40) times through a pipe
+# into domainsammler-cli.
 #
 #   bench/compare.sh [BUILD_DIR] [LINES]
-#   (RUNS=3, EXCEPTIONS=..., STREAM_COPIES=0 to leave the stream out)
+#   (RUNS=3, EXCEPTIONS=..., SHAPES="benchmark german", SIZES="LINES 1000000",
+#    STREAM_COPIES=0 to leave the stream out)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 lines=${2:-10000000}
 runs=${RUNS:-3}
 exceptions=${EXCEPTIONS:-"example.com gmx.de web.de"}
+shapes=${SHAPES:-"benchmark german"}
+sizes=${SIZES:-"$lines 1000000"}
 
 data=$root/bench-data
 mkdir -p "$data"
-input=$data/addresses-$lines.txt
-[[ -f $input ]] || "$build/bench/generate_addresses" "$input" "$lines"
-echo "input: $input ($(wc -c <"$input") bytes, $lines lines)"
+
+# The generated file of shape $1 with $2 lines; made on first use.
+input_file() {
+  local file=$data/addresses-$1-$2.txt
+  [[ $1 == benchmark ]] && file=$data/addresses-$2.txt
+  [[ -f $file ]] || "$build/bench/generate_addresses" "$file" "$2" 20261215 "$1"
+  echo "$file"
+}
 
 # Prints "seconds peak_kib" for one run of the command.
 measure_once() {
@@ -32,47 +44,60 @@ measure_once() {
     'BEGIN { printf "%.3f %d\n", e - s, p }'
 }
 
-# Runs the command RUNS times; prints "median_seconds peak_kib".
-median_of() {
-  local samples=()
-  for ((i = 0; i < runs; i++)); do samples+=("$(measure_once "$@")"); done
-  printf '%s\n' "${samples[@]}" | sort -n | awk -v n="$runs" \
-    'NR == int((n + 1) / 2) { print }'
-}
+# The median line of the "seconds peak" lines on standard input.
+median() { sort -n | awk -v n="$runs" 'NR == int((n + 1) / 2) { print }'; }
 
-declare -A seconds peak
-run() {
-  local name=$1
-  shift
-  read -r "seconds[$name]" "peak[$name]" < <(median_of "$@")
-  printf '%-10s median %7.3f s   peak (largest process) %6d MiB\n' "$name" \
-    "${seconds[$name]}" $((peak[$name] / 1024))
-}
-
-run pipeline "$root/bench/pipeline.sh" "$input" "$data/pipeline.out" "$exceptions"
-run core "$build/bench/collect_file" "$input" "$data/core.out" "$exceptions"
-if [[ -x $build/cli/domainsammler-cli ]]; then
-  run cli "$build/cli/domainsammler-cli" -x "$exceptions" -o "$data/cli.out" "$input"
+compare() {
+  local input=$1 bytes
+  bytes=$(wc -c <"$input")
+  echo "== $(basename "$input"): $bytes bytes"
+  declare -A samples=()
+  local names=(pipeline core cli) name round
+  for ((round = 0; round < runs; round++)); do
+    samples[cat]+="$(measure_once cat "$input")"$'\n'
+    samples[pipeline]+="$(measure_once "$root/bench/pipeline.sh" "$input" \
+      "$data/pipeline.out" "$exceptions")"$'\n'
+    samples[core]+="$(measure_once "$build/bench/collect_file" "$input" \
+      "$data/core.out" "$exceptions")"$'\n'
+    samples[cli]+="$(measure_once "$build/cli/domainsammler-cli" \
+      -x "$exceptions" -o "$data/cli.out" "$input")"$'\n'
+  done
+  cmp "$data/pipeline.out" "$data/core.out"
   cmp "$data/pipeline.out" "$data/cli.out"
-fi
-cmp "$data/pipeline.out" "$data/core.out"
-echo "outputs are byte-identical ($(wc -l <"$data/core.out") domains)"
-for name in core cli; do
-  [[ -n ${seconds[$name]:-} ]] || continue
-  awk -v p="${seconds[pipeline]}" -v c="${seconds[$name]}" -v n="$name" \
-    -v l="$lines" 'BEGIN { printf "%s is %.2fx faster than the pipeline (%.1f M lines/s)\n", n, p / c, l / c / 1e6 }'
+  echo "outputs are byte-identical ($(wc -l <"$data/core.out") domains)"
+  local seconds peak pipeline_seconds
+  read -r pipeline_seconds _ < <(printf '%s' "${samples[pipeline]}" | median)
+  for name in cat "${names[@]}"; do
+    read -r seconds peak < <(printf '%s' "${samples[$name]}" | median)
+    awk -v n="$name" -v s="$seconds" -v p="$peak" -v b="$bytes" \
+      -v r="$pipeline_seconds" 'BEGIN {
+        printf "%-9s median %7.3f s  %5.2f GB/s  peak %5d MiB (%.2fx the file)",
+          n, s, b / s / 1e9, p / 1024, p * 1024 / b
+        if (n == "core" || n == "cli") printf "  %5.2fx the pipeline", r / s
+        printf "\n" }'
+  done
+}
+
+first=
+for shape in $shapes; do
+  for size in $sizes; do
+    input=$(input_file "$shape" "$size")
+    first=${first:-$input}
+    compare "$input"
+  done
 done
 
 copies=${STREAM_COPIES:-40}
-if [[ $copies -gt 0 && -x $build/cli/domainsammler-cli ]]; then
+if [[ $copies -gt 0 ]]; then
   stream() {
-    for ((i = 0; i < copies; i++)); do cat "$input"; done |
+    for ((i = 0; i < copies; i++)); do cat "$first"; done |
       "$build/cli/domainsammler-cli" -x "$exceptions" -o "$data/stream.out" -
   }
   export -f stream
-  export copies input build exceptions data
+  export copies first build exceptions data
+  "$build/cli/domainsammler-cli" -x "$exceptions" -o "$data/cli.out" "$first"
   read -r stream_seconds stream_peak < <(measure_once bash -c stream)
-  cmp "$data/pipeline.out" "$data/stream.out"
-  awk -v s="$stream_seconds" -v p="$stream_peak" -v b="$(wc -c <"$input")" \
+  cmp "$data/cli.out" "$data/stream.out"
+  awk -v s="$stream_seconds" -v p="$stream_peak" -v b="$(wc -c <"$first")" \
     -v n="$copies" 'BEGIN { printf "stream of %d copies (%.1f GB): %.2f s, peak %d MiB, %.2f GB/s\n", n, n * b / 1e9, s, p / 1024, n * b / 1e9 / s }'
 fi

@@ -1,8 +1,10 @@
 // Writes a reproducible address file: Zipf-like popular domains mixed with a
 // long uniform tail, mixed case, display-name lines, lines without "@", and
-// CR LF line ends.
+// CR LF line ends. The "german" shape draws from a smaller pool and puts a
+// fifth of the lines at gmx.de or web.de, as German address lists do, where
+// the default exceptions leave them out.
 //
-//   generate_addresses OUT [LINES] [SEED]
+//   generate_addresses OUT [LINES] [SEED] [benchmark|german]
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +16,12 @@
 
 namespace {
 
-constexpr std::size_t kDomainPool = 1'000'000;
+struct Shape {
+  std::size_t domain_pool;
+  std::uint64_t free_mail_percent;  // lines at gmx.de or web.de
+};
+constexpr Shape kBenchmarkShape{1'000'000, 0};
+constexpr Shape kGermanShape{600'000, 20};
 
 const char* const kPopular[] = {"gmx.de",      "web.de",    "gmail.com",
                                 "t-online.de", "yahoo.de",  "example.com",
@@ -36,9 +43,9 @@ class Random {
   std::mt19937_64 engine_;
 };
 
-std::vector<std::string> MakeDomains(Random& random) {
+std::vector<std::string> MakeDomains(Random& random, std::size_t pool) {
   std::vector<std::string> domains(std::begin(kPopular), std::end(kPopular));
-  while (domains.size() < kDomainPool) {
+  while (domains.size() < pool) {
     std::string name;
     const std::uint64_t syllables = 2 + random.Below(3);
     for (std::uint64_t i = 0; i < syllables; ++i) {
@@ -55,10 +62,10 @@ std::vector<std::string> MakeDomains(Random& random) {
 
 // Half the lines favour popular domains (rank r with weight 1/r), half spread
 // over all, so that nearly every domain of the pool turns up.
-std::size_t PickDomain(Random& random) {
-  if (random.Below(2) == 0) return random.Below(kDomainPool);
-  const double rank = std::exp(random.Unit() * std::log(double(kDomainPool)));
-  return std::min<std::size_t>(kDomainPool - 1, std::size_t(rank) - 1);
+std::size_t PickDomain(Random& random, std::size_t pool) {
+  if (random.Below(2) == 0) return random.Below(pool);
+  const double rank = std::exp(random.Unit() * std::log(double(pool)));
+  return std::min<std::size_t>(pool - 1, std::size_t(rank) - 1);
 }
 
 std::string MixCase(std::string domain, Random& random) {
@@ -78,14 +85,18 @@ std::string MixCase(std::string domain, Random& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUT [LINES] [SEED]\n", argv[0]);
+  const std::string shape_name = argc > 4 ? argv[4] : "benchmark";
+  if (argc < 2 || (shape_name != "benchmark" && shape_name != "german")) {
+    std::fprintf(stderr, "usage: %s OUT [LINES] [SEED] [benchmark|german]\n",
+                 argv[0]);
     return 2;
   }
+  const Shape shape = shape_name == "german" ? kGermanShape : kBenchmarkShape;
   const std::uint64_t lines =
       argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
   Random random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261215);
-  const std::vector<std::string> domains = MakeDomains(random);
+  const std::vector<std::string> domains =
+      MakeDomains(random, shape.domain_pool);
 
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
@@ -95,7 +106,14 @@ int main(int argc, char** argv) {
   std::string line;
   for (std::uint64_t i = 0; i < lines; ++i) {
     const std::string user = "user" + std::to_string(random.Below(100000));
-    const std::string domain = MixCase(domains[PickDomain(random)], random);
+    // Drawn only for a shape that has free mail, so that the benchmark file
+    // stays what it has always been.
+    const std::uint64_t free_mail =
+        shape.free_mail_percent > 0 ? random.Below(100) : 100;
+    const std::string domain =
+        free_mail < shape.free_mail_percent
+            ? (free_mail % 2 == 0 ? "gmx.de" : "web.de")
+            : MixCase(domains[PickDomain(random, shape.domain_pool)], random);
     switch (random.Below(100)) {
       case 0:
       case 1:
