@@ -93,19 +93,20 @@ bool OutOfSpace() { return errno == ENOSPC || errno == EDQUOT; }
 // the target always holds either its old or its complete new bytes.
 class Sibling {
  public:
-  Sibling(const std::string& target, SaveSignalGuard& signals)
+  // `mode` is the new file's: 0666 for a new list, so that the umask gives
+  // it the mode of any new file; 0600 for one that replaces a file, which
+  // then stays private until it takes over that file's mode.
+  Sibling(const std::string& target, mode_t mode, SaveSignalGuard& signals)
       : directory_(DirectoryOf(target)), signals_(signals) {
     // Unnamed until complete, so that even SIGKILL leaves nothing behind;
     // naming it later takes /proc.
-    // Made as any new file, so that its mode is the one the umask gives a
-    // new file, and nothing has to change the umask to learn it.
     if (access("/proc/self/fd", X_OK) == 0) {
-      fd_ = OpenForWriting(directory_, O_TMPFILE, 0666);
+      fd_ = OpenForWriting(directory_, O_TMPFILE, mode);
       if (fd_.valid()) return;
     }
     for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
       path_ = RandomSiblingName(directory_);
-      fd_ = OpenForWriting(path_, O_CREAT | O_EXCL, 0666);
+      fd_ = OpenForWriting(path_, O_CREAT | O_EXCL, mode);
       if (!fd_.valid() && errno != EEXIST) break;
     }
     if (fd_.valid()) signals_.RemoveOnSignal(path_);
@@ -190,7 +191,7 @@ BesideOutcome WriteBeside(const std::string& target, const FileContent& content,
   if (existing != nullptr && existing->st_nlink > 1) {
     return BesideOutcome::kNoSibling;
   }
-  Sibling sibling(target, signals);
+  Sibling sibling(target, existing != nullptr ? 0600 : 0666, signals);
   if (!sibling.created()) return BesideOutcome::kNoSibling;
   if (existing != nullptr && !sibling.TakeOver(target, *existing)) {
     return BesideOutcome::kNoSibling;

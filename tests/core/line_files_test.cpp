@@ -251,6 +251,20 @@ TEST_F(LineFilesTest, SaveKeepsPermissionsAndFollowsSymlinks) {
 // full disk would.
 // What the replacement could not carry over keeps the old file's place:
 // a second name sees the new list, and an attribute stays.
+// A new list gets the mode of any new file, and learning it changes
+// nothing that another thread could see.
+TEST_F(LineFilesTest, NewFileTakesTheModeTheUmaskGives) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    const std::string path = dir_.File("new-" + std::to_string(mask));
+    const mode_t before = umask(mask);
+    SaveLinesToFile(ListOf({"a"}), path);
+    EXPECT_EQ(umask(before), mask);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << mask;
+  }
+}
+
 TEST_F(LineFilesTest, SaveKeepsHardLinksAndExtendedAttributes) {
   const std::string target = dir_.File("domains.txt");
   const std::string second = dir_.File("second-name.txt");
