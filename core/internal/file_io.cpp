@@ -56,12 +56,18 @@ bool IsPipeOrSocket(int fd) {
 
 ssize_t ReadSome(int fd, char* into, std::size_t size,
                  const KeepWaiting& keep_waiting) {
-  // A pipe without a writer yet reads as ended; poll() waits for one.
-  if (IsPipe(fd)) WaitFor(fd, POLLIN, keep_waiting);
+  bool asked_pipe = false;
   for (;;) {
     const ssize_t got = read(fd, into, size);
-    if (got >= 0) return got;
-    if (errno == EAGAIN) {
+    if (got > 0) return got;
+    if (got == 0) {
+      // A pipe reads as ended also while no writer has opened it yet;
+      // poll() waits for one, and returns at once at a real end. Asked only
+      // here, so that reading on costs no more than the read.
+      if (asked_pipe || !IsPipe(fd)) return 0;
+      asked_pipe = true;
+      WaitFor(fd, POLLIN, keep_waiting);
+    } else if (errno == EAGAIN) {
       WaitFor(fd, POLLIN, keep_waiting);
     } else if (errno != EINTR) {
       return -1;
