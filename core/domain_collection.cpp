@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "core/internal/domain_batch.h"
 #include "core/internal/domain_rule.h"
+#include "core/internal/domain_scanner.h"
 #include "core/internal/file_io.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/stream_collection.h"
@@ -19,6 +20,7 @@ namespace {
 using internal::StringListImpl;
 
 constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
+constexpr std::size_t kBytesPerReport = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -39,14 +41,26 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result, const Progress& progress) {
   const StringListImpl& lines = internal::StringListAccess::Impl(addresses);
   StringListImpl& domains = internal::StringListAccess::Impl(result);
+  const std::size_t count = lines.Count();
+  const auto visited = [&](std::size_t line) {
+    if (progress && !progress(line, count)) throw Cancelled();
+  };
   internal::ReportingOutOfMemory([&] {
     const internal::MergeOnExit merge(domains);
     internal::DomainBatch batch(exceptions, domains);
-    const std::size_t count = lines.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i % kLinesPerReport == 0 && progress && !progress(i, count)) {
-        throw Cancelled();
-      }
+    // A loaded file's text is scanned as a stream is, a piece at a time.
+    const internal::LineTable& loaded = lines.loaded_lines();
+    const std::string_view text = loaded.Text();
+    internal::DomainScanner scanner(batch);
+    for (std::size_t done = 0; done < text.size(); done += kBytesPerReport) {
+      visited(loaded.LinesBefore(done));
+      const std::size_t piece = std::min(kBytesPerReport, text.size() - done);
+      scanner.Scan(text.data() + done, text.data() + done + piece);
+    }
+    scanner.Finish(text.data() + text.size());
+    // Entries added one by one go through the same rule, a line at a time.
+    for (std::size_t i = loaded.Count(); i < count; ++i) {
+      if (i % kLinesPerReport == 0) visited(i);
       if (const auto raw = internal::RawDomainOf(lines[i])) batch.Offer(*raw);
     }
     batch.Flush();

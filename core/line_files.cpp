@@ -152,16 +152,20 @@ class LineWriter {
   std::unique_ptr<char[]> buffer_;
 };
 
+// Replaces the entries of `list` by the lines of `bytes`, whose text ends
+// before any NUL byte. Throws std::bad_alloc.
+void TakeLines(StringList& list, FileBytes bytes) {
+  internal::LineTable lines(std::string_view(bytes.block.data(), bytes.size));
+  internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
+                                                std::move(lines));
+}
+
 // Reads `fd` into `list`, as LoadLinesFromFile() says.
 void LoadLines(StringList& list, int fd, const std::string& name,
                const Progress& progress) {
   internal::ReportingOutOfMemory([&] {
-    FileBytes bytes = ReadToEnd(fd, name, progress);
     // ReadToEnd() has cut the text at its NUL byte already.
-    internal::BigVector<std::string_view> lines =
-        internal::SplitLines(std::string_view(bytes.block.data(), bytes.size));
-    internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
-                                                  std::move(lines));
+    TakeLines(list, ReadToEnd(fd, name, progress));
   });
 }
 
@@ -185,10 +189,7 @@ void LoadLinesFromText(StringList& list, std::string_view text) {
       std::memcpy(bytes.block.data(), text.data(), text.size());
       TakeRead(bytes, bytes.block.data(), text.size());  // cuts at a NUL
     }
-    internal::BigVector<std::string_view> lines =
-        internal::SplitLines(std::string_view(bytes.block.data(), bytes.size));
-    internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
-                                                  std::move(lines));
+    TakeLines(list, std::move(bytes));
   });
 }
 

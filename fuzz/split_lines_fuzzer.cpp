@@ -44,9 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> expected = ModelLines(bytes);
 
-  const core::internal::BigVector<std::string_view> split =
-      core::internal::SplitLines(core::internal::TextOf(bytes));
-  Check(std::vector<std::string_view>(split.begin(), split.end()) == expected);
+  const std::string_view text = core::internal::TextOf(bytes);
+  // Both widths of line starts: texts of 4 GiB or more take the wide ones.
+  for (const std::uint64_t narrow_text_size :
+       {core::internal::LineTable::kNarrowTextSize, std::uint64_t{0}}) {
+    const core::internal::LineTable table(text, narrow_text_size);
+    Check(table.Count() == expected.size() && table.Text() == text);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      Check(table[i] == expected[i]);
+      const auto start =
+          static_cast<std::size_t>(table[i].data() - text.data());
+      Check(table.LinesBefore(start) == i);
+    }
+  }
 
   const int fd = memfd_create("lines", MFD_CLOEXEC);
   Check(fd >= 0 && write(fd, data, size) == static_cast<ssize_t>(size) &&

@@ -1,6 +1,7 @@
 // Random bytes through the streaming run, read in random chunks down to one
 // byte, into a list that may refuse entries, against loading the same bytes
-// and collecting over the lines: the same domains, the same refusal.
+// and collecting over the loaded text, and against collecting over the same
+// lines added one by one: the same domains, the same refusal.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
@@ -69,10 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   });
   close(fd);
 
-  Check(streamed_fits == expected_fits);
-  Check(streamed.Count() == expected.Count());
-  for (std::size_t i = 0; i < expected.Count(); ++i) {
-    Check(streamed[i] == expected[i]);
+  core::StringList added_lines;
+  for (std::size_t i = 0; i < lines.Count(); ++i) added_lines.Add(lines[i]);
+  core::StringList added(core::StringList::Order::kSorted, capacity);
+  const bool added_fits =
+      Run([&] { core::CollectDomains(added_lines, exceptions, added); });
+
+  for (const core::StringList* other : {&streamed, &added}) {
+    Check(other->Count() == expected.Count());
+    for (std::size_t i = 0; i < expected.Count(); ++i) {
+      Check((*other)[i] == expected[i]);
+    }
   }
+  Check(streamed_fits == expected_fits && added_fits == expected_fits);
   return 0;
 }

@@ -1,7 +1,7 @@
 #include "core/internal/line_splitting.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 
 namespace core::internal {
@@ -31,17 +31,34 @@ const char* FindLineEnd(const char* p, const char* end) {
   return p;
 }
 
+// Calls on_start(offset) where each line starts, then once more where the
+// last one's text ends.
 template <typename Fn>
-void ForEachLine(std::string_view text, Fn on_line) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+void ForEachStart(std::string_view text, Fn on_start) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
   while (p < end) {
+    on_start(p - begin);
     const char* line_end = FindLineEnd(p, end);
-    on_line(std::string_view(p, line_end - p));
     if (line_end == end) break;
     p = line_end + 1;
     if (*line_end == '\r' && p < end && *p == '\n') ++p;
   }
+  on_start(text.size());
+}
+
+template <typename Starts>
+Starts StartsOf(std::string_view text) {
+  // Counted first, so that the array holds exactly one start a line.
+  std::size_t count = 0;
+  ForEachStart(text, [&count](std::size_t) { ++count; });
+  Starts starts;
+  starts.reserve(count);
+  ForEachStart(text, [&starts](std::size_t start) {
+    starts.push_back(static_cast<typename Starts::value_type>(start));
+  });
+  return starts;
 }
 
 }  // namespace
@@ -50,14 +67,28 @@ std::string_view TextOf(std::string_view bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
 
-BigVector<std::string_view> SplitLines(std::string_view text) {
-  // Counted first, so that the array holds exactly 16 bytes a line.
-  std::size_t count = 0;
-  ForEachLine(text, [&count](std::string_view) { ++count; });
-  BigVector<std::string_view> lines;
-  lines.reserve(count);
-  ForEachLine(text, [&lines](std::string_view line) { lines.push_back(line); });
-  return lines;
+LineTable::LineTable(std::string_view text, std::uint64_t narrow_text_size)
+    : text_(text) {
+  if (text.size() < narrow_text_size) {
+    starts_ = StartsOf<Narrow>(text);
+  } else {
+    starts_ = StartsOf<Wide>(text);
+  }
+}
+
+std::size_t LineTable::LinesBefore(std::size_t offset) const {
+  return std::visit(
+      [this, offset](const auto& starts) {
+        const auto lines_end = starts.begin() + Count();
+        return static_cast<std::size_t>(
+            std::lower_bound(starts.begin(), lines_end, offset) -
+            starts.begin());
+      },
+      starts_);
+}
+
+void LineTable::KeepFirst(std::size_t count) {
+  std::visit([count](auto& starts) { starts.resize(count + 1); }, starts_);
 }
 
 }  // namespace core::internal

@@ -44,8 +44,7 @@ std::uint64_t StringListImpl::HashOf(std::string_view entry) {
 
 void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
   const bool indexed = order_ == Order::kSorted;
-  if (entries_.size() >= capacity_ ||
-      (indexed && entry.size() > kMaxIndexedSize)) {
+  if (Count() >= capacity_ || (indexed && entry.size() > kMaxIndexedSize)) {
     throw Failure::CannotInsertLine();
   }
   if (indexed) ReserveIndexFor(entries_.size() + 1);
@@ -60,6 +59,9 @@ void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
 bool StringListImpl::Contains(std::string_view entry,
                               std::uint64_t hash) const {
   if (order_ == Order::kAsAdded) {
+    for (std::size_t i = 0; i < loaded_.Count(); ++i) {
+      if (loaded_[i] == entry) return true;
+    }
     return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
   }
   if (slots_.empty()) return false;
@@ -95,20 +97,20 @@ void StringListImpl::PrefetchEntry(std::uint64_t hash) const {
   }
 }
 
-void StringListImpl::Assign(ByteBlock storage,
-                            BigVector<std::string_view> lines) {
-  const bool too_many = lines.size() > capacity_;
-  if (too_many) lines.resize(capacity_);
+void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
+  const bool too_many = lines.Count() > capacity_;
+  if (too_many) lines.KeepFirst(capacity_);
   StringListImpl fresh(order_, capacity_);
   if (order_ == Order::kSorted) {
     // Sorted lists copy, so that every entry is checked and indexed.
     *this = std::move(fresh);
     const MergeOnExit merge(*this);
-    for (const std::string_view line : lines) Append(line, HashOf(line));
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
+      Append(lines[i], HashOf(lines[i]));
+    }
   } else {
     fresh.storage_.push_back(std::move(storage));
-    fresh.entries_ = std::move(lines);
-    fresh.merged_ = fresh.entries_.size();
+    fresh.loaded_ = std::move(lines);
     *this = std::move(fresh);
   }
   if (too_many) throw Failure::CannotInsertLine();

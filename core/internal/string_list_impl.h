@@ -8,6 +8,7 @@
 
 #include "core/internal/byte_block.h"
 #include "core/internal/huge_page_allocator.h"
+#include "core/internal/line_splitting.h"
 #include "core/string_list.h"
 
 namespace core::internal {
@@ -21,10 +22,11 @@ class StringListImpl {
 
   StringListImpl(Order order, std::size_t capacity);
 
-  std::size_t Count() const { return entries_.size(); }
+  std::size_t Count() const { return loaded_.Count() + entries_.size(); }
   // REQUIRES: no pending entries (see Append()).
   std::string_view operator[](std::size_t index) const {
-    return entries_[index];
+    return index < loaded_.Count() ? loaded_[index]
+                                   : entries_[index - loaded_.Count()];
   }
   std::size_t capacity() const { return capacity_; }
 
@@ -48,11 +50,15 @@ class StringListImpl {
   void PrefetchSlot(std::uint64_t hash) const;
   void PrefetchEntry(std::uint64_t hash) const;
 
-  // Replaces every entry by `lines`, which point into `storage`; a kAsAdded
+  // Replaces every entry by `lines`, which lie in `storage`; a kAsAdded
   // list takes over both without copying. Takes lines up to the capacity,
   // then throws like Append(). On std::bad_alloc a kAsAdded list is
   // unchanged, and a kSorted one keeps the lines copied so far.
-  void Assign(ByteBlock storage, BigVector<std::string_view> lines);
+  void Assign(ByteBlock storage, LineTable lines);
+
+  // The lines a kAsAdded list took over in Assign(): its first entries,
+  // whose text can be read in one piece.
+  const LineTable& loaded_lines() const { return loaded_; }
 
  private:
   // One entry of the open-addressing index of a kSorted list.
@@ -71,7 +77,9 @@ class StringListImpl {
   std::vector<ByteBlock> storage_;
   char* arena_next_ = nullptr;
   char* arena_end_ = nullptr;
-  // [0, merged_) is in order; a kSorted list's later entries are pending.
+  LineTable loaded_;
+  // The entries after the loaded ones. [0, merged_) is in order; a kSorted
+  // list's later entries are pending.
   BigVector<std::string_view> entries_;
   std::size_t merged_ = 0;
   BigVector<Slot> slots_;  // kSorted: the index, at most 70 % full

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/line_files.h"
 #include "tests/support/string_lists.h"
 
 namespace core {
@@ -17,6 +18,15 @@ namespace {
 using test::Entries;
 using test::Lines;
 using test::ListOf;
+
+// A list holding `lines` as a loaded file holds them.
+StringList LoadedListOf(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  StringList list;
+  LoadLinesFromText(list, text);
+  return list;
+}
 
 struct ExtractCase {
   std::string line;
@@ -76,10 +86,23 @@ TEST(CollectDomainsTest, AddsNewNotExcludedDomainsInOrder) {
        {"a.de", "a.de ", "a.de>"}},
   };
   for (const CollectCase& c : cases) {
-    StringList result(StringList::Order::kSorted);
-    CollectDomains(ListOf(c.addresses), c.exceptions, result);
-    EXPECT_EQ(Entries(result), c.expected) << c.name;
+    for (const bool loaded : {false, true}) {
+      StringList result(StringList::Order::kSorted);
+      CollectDomains(loaded ? LoadedListOf(c.addresses) : ListOf(c.addresses),
+                     c.exceptions, result);
+      EXPECT_EQ(Entries(result), c.expected)
+          << c.name << (loaded ? ", loaded" : ", added");
+    }
   }
+}
+
+TEST(CollectDomainsTest, LinesAddedAfterALoadCountToo) {
+  StringList addresses = LoadedListOf({"a@b.de", "c@d.de"});
+  addresses.Add("e@f.de");
+  addresses.Add("g@b.de");
+  StringList result(StringList::Order::kSorted, 3);
+  CollectDomains(addresses, "", result);
+  EXPECT_EQ(Entries(result), (Lines{"b.de", "d.de", "f.de"}));
 }
 
 TEST(CollectDomainsTest, RunsAccumulate) {
@@ -133,6 +156,27 @@ TEST(CollectDomainsTest, ProgressCountsLinesAndCanStopTheRun) {
   EXPECT_EQ(reported, (std::vector<std::uint64_t>{0, 65536, 131072}));
   const Lines kept = Entries(result);
   EXPECT_EQ(kept.size(), 131072u);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+}
+
+TEST(CollectDomainsTest, ProgressOverALoadedFileCountsLinesToo) {
+  Lines lines;
+  for (int i = 0; i < 300'000; ++i) lines.push_back("a@d" + std::to_string(i));
+  const StringList addresses = LoadedListOf(lines);
+  StringList result(StringList::Order::kSorted);
+  std::vector<std::uint64_t> reported;
+  EXPECT_THROW(CollectDomains(addresses, "", result,
+                              [&](std::uint64_t done, std::uint64_t total) {
+                                EXPECT_EQ(total, 300'000u);
+                                reported.push_back(done);
+                                return done < 100'000;
+                              }),
+               Cancelled);
+  ASSERT_GE(reported.size(), 2u);
+  EXPECT_EQ(reported.front(), 0u);
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  const Lines kept = Entries(result);
+  EXPECT_LE(kept.size(), reported.back());
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
+#include "core/internal/line_splitting.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,6 +68,11 @@ TEST_F(LineFilesTest, LoadSplitsAtEveryLineEnd) {
     StringList pasted = ListOf({"old"});
     LoadLinesFromText(pasted, c.bytes);
     EXPECT_EQ(Entries(pasted), c.lines) << testing::PrintToString(c.bytes);
+    // Texts of 4 GiB or more keep their line starts in 64 bits.
+    const internal::LineTable wide(internal::TextOf(c.bytes), 0);
+    Lines split;
+    for (std::size_t i = 0; i < wide.Count(); ++i) split.emplace_back(wide[i]);
+    EXPECT_EQ(split, c.lines) << testing::PrintToString(c.bytes);
   }
 }
 
