@@ -48,6 +48,9 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
   internal::ReportingOutOfMemory([&] {
     const internal::MergeOnExit merge(domains);
     internal::DomainBatch batch(exceptions, domains);
+    // Each line adds at most one domain. Reserved up front, the list's table
+    // of entries is never copied while it grows.
+    domains.ReserveFor(count);
     // A loaded file's text is scanned as a stream is, a piece at a time.
     const internal::LineTable& loaded = lines.loaded_lines();
     const std::string_view text = loaded.Text();

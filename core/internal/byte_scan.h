@@ -11,6 +11,7 @@ namespace core::internal {
 struct LineBytes {
   std::uint64_t ends;  // CR, LF, and the NUL byte that ends the text
   std::uint64_t ats;   // "@", which starts a domain
+  std::uint64_t crs;   // CR, so that CR LF tells from two line ends
 };
 
 constexpr std::size_t kLineBlock = 64;

@@ -2,62 +2,53 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+
+#include "core/internal/byte_scan.h"
 
 namespace core::internal {
 namespace {
 
-// A mask with the high bit set in every byte of `word` that equals `byte`,
-// and possibly in bytes above the lowest such one.
-constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const std::uint64_t x = word ^ (kOnes * byte);
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// The first CR or LF in [p, end), or end; scans eight bytes at a time.
-const char* FindLineEnd(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const std::uint64_t found =
-          BytesEqual(word, '\n') | BytesEqual(word, '\r');
-      if (found != 0) return p + std::countr_zero(found) / 8;
-    }
-  }
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-// Calls on_start(offset) where each line starts, then once more where the
-// last one's text ends.
+// Calls on_ends(base, mask) for the text's blocks of kLineBlock bytes from
+// `base` on: bit i of `mask` stands for a line end at base + i, the LF of a
+// CR LF. The text holds no NUL byte.
 template <typename Fn>
-void ForEachStart(std::string_view text, Fn on_start) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin;
-  while (p < end) {
-    on_start(p - begin);
-    const char* line_end = FindLineEnd(p, end);
-    if (line_end == end) break;
-    p = line_end + 1;
-    if (*line_end == '\r' && p < end && *p == '\n') ++p;
+void ForEachLineEndMask(std::string_view text, Fn on_ends) {
+  for (std::size_t base = 0; base < text.size(); base += kLineBlock) {
+    const std::size_t size = std::min(kLineBlock, text.size() - base);
+    const LineBytes found = LineBytesOf(text.data() + base, size);
+    const std::uint64_t lfs = found.ends & ~found.crs;
+    std::uint64_t crs_before_lf = found.crs & (lfs >> 1);
+    if (base + size < text.size() && text[base + size] == '\n') {
+      crs_before_lf |= found.crs & (std::uint64_t{1} << (kLineBlock - 1));
+    }
+    on_ends(base, found.ends & ~crs_before_lf);
   }
-  on_start(text.size());
+}
+
+bool EndsWithLineEnd(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 template <typename Starts>
 Starts StartsOf(std::string_view text) {
-  // Counted first, so that the array holds exactly one start a line.
-  std::size_t count = 0;
-  ForEachStart(text, [&count](std::size_t) { ++count; });
+  // Counted first, so that the array holds exactly one start a line. The
+  // first line starts at 0, every other one after a line end, and a line
+  // end at the very end starts none; the end of the text closes the array.
+  std::size_t count = text.empty() ? 1 : 2 - EndsWithLineEnd(text);
+  ForEachLineEndMask(text, [&count](std::size_t, std::uint64_t ends) {
+    count += static_cast<std::size_t>(std::popcount(ends));
+  });
   Starts starts;
   starts.reserve(count);
-  ForEachStart(text, [&starts](std::size_t start) {
-    starts.push_back(static_cast<typename Starts::value_type>(start));
+  using Start = typename Starts::value_type;
+  if (!text.empty()) starts.push_back(0);
+  ForEachLineEndMask(text, [&](std::size_t base, std::uint64_t ends) {
+    for (; ends != 0; ends &= ends - 1) {
+      starts.push_back(static_cast<Start>(base + std::countr_zero(ends) + 1));
+    }
   });
+  if (EndsWithLineEnd(text)) starts.pop_back();
+  starts.push_back(static_cast<Start>(text.size()));
   return starts;
 }
 

@@ -16,12 +16,8 @@
 namespace core::internal {
 namespace {
 
-constexpr std::size_t kArenaChunk = std::size_t{4} << 20;
 constexpr std::size_t kMinSlots = 1024;
 constexpr std::size_t kMaxIndexedSize = UINT32_MAX - 1;
-
-// Where an indexed empty entry points, since nullptr marks a free slot.
-constexpr char kEmptyEntry[1] = {};
 
 }  // namespace
 
@@ -48,9 +44,10 @@ void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
     throw Failure::CannotInsertLine();
   }
   if (indexed) ReserveIndexFor(entries_.size() + 1);
-  entries_.push_back(CopyToArena(entry));
+  const EntryArena::Added added = arena_.Add(entry);
+  entries_.push_back(added.entry);
   if (indexed) {
-    Index(entries_.back(), static_cast<std::uint32_t>(hash));
+    Index(added.position, static_cast<std::uint32_t>(hash));
   } else {
     merged_ = entries_.size();
   }
@@ -67,11 +64,13 @@ bool StringListImpl::Contains(std::string_view entry,
   if (slots_.empty()) return false;
   const auto hash32 = static_cast<std::uint32_t>(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash32 & mask; slots_[i].data != nullptr;
+  for (std::size_t i = hash32 & mask; slots_[i].position_after != 0;
        i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.hash == hash32 && slot.size == entry.size() &&
-        SameBytes(slot.data, entry.data(), entry.size())) {
+    if (slot.hash != hash32) continue;
+    const std::string_view held = arena_.At(slot.position_after - 1);
+    if (held.size() == entry.size() &&
+        SameBytes(held.data(), entry.data(), entry.size())) {
       return true;
     }
   }
@@ -88,10 +87,10 @@ void StringListImpl::PrefetchEntry(std::uint64_t hash) const {
   if (slots_.empty()) return;
   const auto hash32 = static_cast<std::uint32_t>(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash32 & mask; slots_[i].data != nullptr;
+  for (std::size_t i = hash32 & mask; slots_[i].position_after != 0;
        i = (i + 1) & mask) {
     if (slots_[i].hash == hash32) {
-      Prefetch(slots_[i].data);
+      Prefetch(arena_.RecordAt(slots_[i].position_after - 1));
       return;
     }
   }
@@ -109,25 +108,19 @@ void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
       Append(lines[i], HashOf(lines[i]));
     }
   } else {
-    fresh.storage_.push_back(std::move(storage));
+    fresh.loaded_storage_ = std::move(storage);
     fresh.loaded_ = std::move(lines);
     *this = std::move(fresh);
   }
   if (too_many) throw Failure::CannotInsertLine();
 }
 
-std::string_view StringListImpl::CopyToArena(std::string_view entry) {
-  if (entry.empty()) return {};
-  if (entry.size() > static_cast<std::size_t>(arena_end_ - arena_next_)) {
-    ByteBlock chunk(std::max(kArenaChunk, entry.size()));
-    arena_next_ = chunk.data();
-    arena_end_ = chunk.data() + chunk.capacity();
-    storage_.push_back(std::move(chunk));
+void StringListImpl::ReserveFor(std::size_t more) noexcept {
+  try {
+    entries_.reserve(entries_.size() + std::min(more, capacity_ - Count()));
+  } catch (const std::exception&) {
+    // Growing as entries come needs less at once.
   }
-  std::memcpy(arena_next_, entry.data(), entry.size());
-  const std::string_view copy(arena_next_, entry.size());
-  arena_next_ += entry.size();
-  return copy;
 }
 
 // Keeps the index at most 70 % full: probe runs stay short, mostly within
@@ -137,21 +130,18 @@ void StringListImpl::ReserveIndexFor(std::size_t count) {
   if (count * 100 <= slots_.size() * kFullPercent) return;
   std::size_t size = std::max(kMinSlots, slots_.size());
   while (count * 100 > size * kFullPercent) size *= 2;
-  BigVector<Slot> old(size, Slot{nullptr, 0, 0});
+  BigVector<Slot> old(size, Slot{0, 0});
   old.swap(slots_);
   for (const Slot& slot : old) {
-    if (slot.data != nullptr) {
-      Index(std::string_view(slot.data, slot.size), slot.hash);
-    }
+    if (slot.position_after != 0) Index(slot.position_after - 1, slot.hash);
   }
 }
 
-void StringListImpl::Index(std::string_view entry, std::uint32_t hash) {
+void StringListImpl::Index(std::uint32_t position, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i].data != nullptr) i = (i + 1) & mask;
-  slots_[i] = Slot{entry.empty() ? kEmptyEntry : entry.data(),
-                   static_cast<std::uint32_t>(entry.size()), hash};
+  while (slots_[i].position_after != 0) i = (i + 1) & mask;
+  slots_[i] = Slot{hash, position + 1};
 }
 
 void StringListImpl::MergePending() noexcept {

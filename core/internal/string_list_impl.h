@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/internal/byte_block.h"
+#include "core/internal/entry_arena.h"
 #include "core/internal/huge_page_allocator.h"
 #include "core/internal/line_splitting.h"
 #include "core/string_list.h"
@@ -38,6 +39,11 @@ class StringListImpl {
   // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
   void Append(std::string_view entry, std::uint64_t hash);
 
+  // Lets the list take `more` entries without moving its table of entries,
+  // where the memory can be reserved; pages that no entry reaches are never
+  // touched, so a generous guess costs nothing. Never throws.
+  void ReserveFor(std::size_t more) noexcept;
+
   // Puts the entries appended since the last merge in order. Never throws:
   // the sort works in place, and the merge does without memory if it must.
   void MergePending() noexcept;
@@ -61,23 +67,21 @@ class StringListImpl {
   const LineTable& loaded_lines() const { return loaded_; }
 
  private:
-  // One entry of the open-addressing index of a kSorted list.
+  // One entry of the open-addressing index of a kSorted list, 8 bytes, so
+  // that a run of probes mostly stays within one cache line.
   struct Slot {
-    const char* data;  // nullptr marks a free slot
-    std::uint32_t size;
     std::uint32_t hash;  // low hash bits: the home slot, and a cheap filter
+    std::uint32_t position_after;  // the entry's arena position + 1; 0: free
   };
 
-  std::string_view CopyToArena(std::string_view entry);
   void ReserveIndexFor(std::size_t count);
-  void Index(std::string_view entry, std::uint32_t hash);
+  void Index(std::uint32_t position, std::uint32_t hash);
 
   Order order_;
   std::size_t capacity_;
-  std::vector<ByteBlock> storage_;
-  char* arena_next_ = nullptr;
-  char* arena_end_ = nullptr;
+  ByteBlock loaded_storage_;
   LineTable loaded_;
+  EntryArena arena_;
   // The entries after the loaded ones. [0, merged_) is in order; a kSorted
   // list's later entries are pending.
   BigVector<std::string_view> entries_;

@@ -120,6 +120,7 @@ TEST(ByteScanTest, FastScanMatchesPortableScan) {
           internal::LineBytesOfPortable(block.data(), size);
       ASSERT_EQ(fast.ends, portable.ends) << size;
       ASSERT_EQ(fast.ats, portable.ats) << size;
+      ASSERT_EQ(fast.crs, portable.crs) << size;
     }
   }
 }
