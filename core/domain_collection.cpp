@@ -6,11 +6,11 @@
 #include "core/failure.h"
 #include "core/internal/domain_batch.h"
 #include "core/internal/domain_rule.h"
-#include "core/internal/domain_scanner.h"
 #include "core/internal/file_io.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/stream_collection.h"
 #include "core/internal/string_list_impl.h"
+#include "core/internal/text_collection.h"
 #include "core/internal/unique_fd.h"
 #include "core/internal/windows_1252.h"
 
@@ -20,7 +20,6 @@ namespace {
 using internal::StringListImpl;
 
 constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
-constexpr std::size_t kBytesPerReport = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -47,21 +46,13 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
   };
   internal::ReportingOutOfMemory([&] {
     const internal::MergeOnExit merge(domains);
-    internal::DomainBatch batch(exceptions, domains);
     // Each line adds at most one domain. Reserved up front, the list's table
     // of entries is never copied while it grows.
     domains.ReserveFor(count);
-    // A loaded file's text is scanned as a stream is, a piece at a time.
     const internal::LineTable& loaded = lines.loaded_lines();
-    const std::string_view text = loaded.Text();
-    internal::DomainScanner scanner(batch);
-    for (std::size_t done = 0; done < text.size(); done += kBytesPerReport) {
-      visited(loaded.LinesBefore(done));
-      const std::size_t piece = std::min(kBytesPerReport, text.size() - done);
-      scanner.Scan(text.data() + done, text.data() + done + piece);
-    }
-    scanner.Finish(text.data() + text.size());
+    internal::CollectFromLoadedText(loaded, exceptions, domains, visited);
     // Entries added one by one go through the same rule, a line at a time.
+    internal::DomainBatch batch(exceptions, domains);
     for (std::size_t i = loaded.Count(); i < count; ++i) {
       if (i % kLinesPerReport == 0) visited(i);
       if (const auto raw = internal::RawDomainOf(lines[i])) batch.Offer(*raw);

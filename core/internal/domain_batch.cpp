@@ -6,8 +6,13 @@
 namespace core::internal {
 
 DomainBatch::DomainBatch(std::string_view exceptions, StringListImpl& result)
+    : DomainBatch(exceptions, result, kAllShards) {}
+
+DomainBatch::DomainBatch(std::string_view exceptions, StringListImpl& result,
+                         int shard)
     : excluded_(exceptions),
       result_(result),
+      shard_(shard),
       candidates_(std::make_unique<Candidate[]>(kCapacity)),
       scratch_(std::make_unique<char[]>(kCapacity * kMaxDomainLength)) {}
 
@@ -40,7 +45,11 @@ void DomainBatch::Flush() {
     }
     if (result_.Contains(candidate.domain, candidate.hash)) continue;
     if (Excluded(candidate)) continue;
-    result_.Append(candidate.domain, candidate.hash);
+    if (shard_ == kAllShards) {
+      result_.Append(candidate.domain, candidate.hash);
+    } else {
+      result_.AddToShard(candidate.domain, candidate.hash);
+    }
   }
 }
 

@@ -25,6 +25,10 @@ class DomainBatch {
  public:
   // `result` must outlive the batch; merge it (MergeOnExit) after Flush().
   DomainBatch(std::string_view exceptions, StringListImpl& result);
+  // A batch for one of two threads: it takes only the domains of shard
+  // `shard` of `result` and adds them with AddToShard(), so that the other
+  // thread can do the same for the other shard.
+  DomainBatch(std::string_view exceptions, StringListImpl& result, int shard);
   DomainBatch(const DomainBatch&) = delete;
   DomainBatch& operator=(const DomainBatch&) = delete;
 
@@ -34,6 +38,10 @@ class DomainBatch {
     Candidate& candidate = candidates_[size_];
     char* folded = scratch_.get() + size_ * kMaxDomainLength;
     candidate.hash = FoldDomainInto(raw_domain, folded);
+    if (shard_ != kAllShards &&
+        StringListImpl::ShardOf(candidate.hash) != shard_) {
+      return;
+    }
     candidate.domain = std::string_view(folded, raw_domain.size());
     if (++size_ == kCapacity) Flush();
   }
@@ -44,6 +52,7 @@ class DomainBatch {
  private:
   static constexpr std::size_t kCapacity = 1024;
   static constexpr std::size_t kAhead = 32;
+  static constexpr int kAllShards = -1;
 
   struct Candidate {
     std::string_view domain;
@@ -69,6 +78,7 @@ class DomainBatch {
   std::unordered_set<Candidate, CandidateHash, SameDomain> judged_excluded_;
   std::deque<std::string> judged_bytes_;
   StringListImpl& result_;
+  const int shard_;
   std::unique_ptr<Candidate[]> candidates_;
   std::unique_ptr<char[]> scratch_;
   std::size_t size_ = 0;

@@ -19,6 +19,15 @@ namespace {
 constexpr std::size_t kMinSlots = 1024;
 constexpr std::size_t kMaxIndexedSize = UINT32_MAX - 1;
 
+// Makes room for one more element, so that the push_back() after a copy
+// was indexed cannot fail; grows as push_back() would.
+template <typename Vector>
+void RoomForOneMore(Vector& vector) {
+  if (vector.size() == vector.capacity()) {
+    vector.reserve(std::max<std::size_t>(2 * vector.size(), 16));
+  }
+}
+
 }  // namespace
 
 StringListImpl& StringListAccess::Impl(StringList& list) {
@@ -39,18 +48,40 @@ std::uint64_t StringListImpl::HashOf(std::string_view entry) {
 }
 
 void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
-  const bool indexed = order_ == Order::kSorted;
-  if (Count() >= capacity_ || (indexed && entry.size() > kMaxIndexedSize)) {
-    throw Failure::CannotInsertLine();
-  }
-  if (indexed) ReserveIndexFor(entries_.size() + 1);
-  const EntryArena::Added added = arena_.Add(entry);
-  entries_.push_back(added.entry);
-  if (indexed) {
-    Index(added.position, static_cast<std::uint32_t>(hash));
+  if (Count() >= capacity_) throw Failure::CannotInsertLine();
+  RoomForOneMore(entries_);
+  if (order_ == Order::kSorted) {
+    entries_.push_back(CopyAndIndex(entry, hash).entry);
   } else {
+    entries_.push_back(shards_[0].arena.Add(entry).entry);
     merged_ = entries_.size();
   }
+}
+
+void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash) {
+  Shard& shard = shards_[ShardOf(hash)];
+  RoomForOneMore(shard.unlisted);
+  shard.unlisted.push_back(CopyAndIndex(entry, hash).position);
+}
+
+void StringListImpl::ListShardEntries() {
+  for (Shard& shard : shards_) {
+    while (!shard.unlisted.empty()) {
+      entries_.push_back(shard.arena.At(shard.unlisted.back()));
+      shard.unlisted.pop_back();
+    }
+  }
+}
+
+EntryArena::Added StringListImpl::CopyAndIndex(std::string_view entry,
+                                               std::uint64_t hash) {
+  if (entry.size() > kMaxIndexedSize) throw Failure::CannotInsertLine();
+  Shard& shard = shards_[ShardOf(hash)];
+  ReserveIndexFor(shard, shard.indexed + 1);
+  const EntryArena::Added added = shard.arena.Add(entry);
+  Index(shard, added.position, static_cast<std::uint32_t>(hash));
+  ++shard.indexed;
+  return added;
 }
 
 bool StringListImpl::Contains(std::string_view entry,
@@ -61,14 +92,15 @@ bool StringListImpl::Contains(std::string_view entry,
     }
     return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
   }
-  if (slots_.empty()) return false;
+  const Shard& shard = shards_[ShardOf(hash)];
+  if (shard.slots.empty()) return false;
   const auto hash32 = static_cast<std::uint32_t>(hash);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash32 & mask; slots_[i].position_after != 0;
+  const std::size_t mask = shard.slots.size() - 1;
+  for (std::size_t i = hash32 & mask; shard.slots[i].position_after != 0;
        i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
+    const Slot& slot = shard.slots[i];
     if (slot.hash != hash32) continue;
-    const std::string_view held = arena_.At(slot.position_after - 1);
+    const std::string_view held = shard.arena.At(slot.position_after - 1);
     if (held.size() == entry.size() &&
         SameBytes(held.data(), entry.data(), entry.size())) {
       return true;
@@ -78,19 +110,22 @@ bool StringListImpl::Contains(std::string_view entry,
 }
 
 void StringListImpl::PrefetchSlot(std::uint64_t hash) const {
-  if (!slots_.empty()) {
-    Prefetch(&slots_[static_cast<std::uint32_t>(hash) & (slots_.size() - 1)]);
+  const Shard& shard = shards_[ShardOf(hash)];
+  if (!shard.slots.empty()) {
+    Prefetch(&shard.slots[static_cast<std::uint32_t>(hash) &
+                          (shard.slots.size() - 1)]);
   }
 }
 
 void StringListImpl::PrefetchEntry(std::uint64_t hash) const {
-  if (slots_.empty()) return;
+  const Shard& shard = shards_[ShardOf(hash)];
+  if (shard.slots.empty()) return;
   const auto hash32 = static_cast<std::uint32_t>(hash);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash32 & mask; slots_[i].position_after != 0;
+  const std::size_t mask = shard.slots.size() - 1;
+  for (std::size_t i = hash32 & mask; shard.slots[i].position_after != 0;
        i = (i + 1) & mask) {
-    if (slots_[i].hash == hash32) {
-      Prefetch(arena_.RecordAt(slots_[i].position_after - 1));
+    if (shard.slots[i].hash == hash32) {
+      Prefetch(shard.arena.RecordAt(shard.slots[i].position_after - 1));
       return;
     }
   }
@@ -125,23 +160,26 @@ void StringListImpl::ReserveFor(std::size_t more) noexcept {
 
 // Keeps the index at most 70 % full: probe runs stay short, mostly within
 // one cache line, and the table costs a fault per page less than at half.
-void StringListImpl::ReserveIndexFor(std::size_t count) {
+void StringListImpl::ReserveIndexFor(Shard& shard, std::size_t count) {
   constexpr std::size_t kFullPercent = 70;
-  if (count * 100 <= slots_.size() * kFullPercent) return;
-  std::size_t size = std::max(kMinSlots, slots_.size());
+  if (count * 100 <= shard.slots.size() * kFullPercent) return;
+  std::size_t size = std::max(kMinSlots, shard.slots.size());
   while (count * 100 > size * kFullPercent) size *= 2;
   BigVector<Slot> old(size, Slot{0, 0});
-  old.swap(slots_);
+  old.swap(shard.slots);
   for (const Slot& slot : old) {
-    if (slot.position_after != 0) Index(slot.position_after - 1, slot.hash);
+    if (slot.position_after != 0) {
+      Index(shard, slot.position_after - 1, slot.hash);
+    }
   }
 }
 
-void StringListImpl::Index(std::uint32_t position, std::uint32_t hash) {
-  const std::size_t mask = slots_.size() - 1;
+void StringListImpl::Index(Shard& shard, std::uint32_t position,
+                           std::uint32_t hash) {
+  const std::size_t mask = shard.slots.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i].position_after != 0) i = (i + 1) & mask;
-  slots_[i] = Slot{hash, position + 1};
+  while (shard.slots[i].position_after != 0) i = (i + 1) & mask;
+  shard.slots[i] = Slot{hash, position + 1};
 }
 
 void StringListImpl::MergePending() noexcept {

@@ -39,6 +39,24 @@ class StringListImpl {
   // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
   void Append(std::string_view entry, std::uint64_t hash);
 
+  // Two threads can add to a kSorted list at once, each the entries of one
+  // half of the hashes: its shard, with an index and arena of its own.
+  static int ShardOf(std::uint64_t hash) {
+    return static_cast<int>(hash >> 63);
+  }
+
+  // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
+  // listed by ListShardEntries(). Meanwhile, a thread may call only this,
+  // Contains() and the prefetches, all for hashes of one shard, and another
+  // thread the same for the other shard. REQUIRES: a kSorted list that
+  // takes every entry added so (the caller checks the capacity). Throws
+  // std::bad_alloc, or Failure::CannotInsertLine() for 4 GiB or more.
+  void AddToShard(std::string_view entry, std::uint64_t hash);
+
+  // Lists the entries that AddToShard() added, as pending entries. Throws
+  // std::bad_alloc; entries it could not list stay in the shards' lists.
+  void ListShardEntries();
+
   // Lets the list take `more` entries without moving its table of entries,
   // where the memory can be reserved; pages that no entry reaches are never
   // touched, so a generous guess costs nothing. Never throws.
@@ -74,19 +92,30 @@ class StringListImpl {
     std::uint32_t position_after;  // the entry's arena position + 1; 0: free
   };
 
-  void ReserveIndexFor(std::size_t count);
-  void Index(std::uint32_t position, std::uint32_t hash);
+  // Half of the index, and the copies of the entries it indexes.
+  struct Shard {
+    EntryArena arena;
+    BigVector<Slot> slots;  // at most 70 % full
+    std::size_t indexed = 0;
+    // Added by AddToShard(), not yet listed.
+    BigVector<std::uint32_t> unlisted;
+  };
+
+  // Copies `entry` into its shard and indexes it there.
+  EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash);
+  static void ReserveIndexFor(Shard& shard, std::size_t count);
+  static void Index(Shard& shard, std::uint32_t position, std::uint32_t hash);
 
   Order order_;
   std::size_t capacity_;
   ByteBlock loaded_storage_;
   LineTable loaded_;
-  EntryArena arena_;
+  // A kAsAdded list keeps its copies in the first shard's arena.
+  Shard shards_[2];
   // The entries after the loaded ones. [0, merged_) is in order; a kSorted
   // list's later entries are pending.
   BigVector<std::string_view> entries_;
   std::size_t merged_ = 0;
-  BigVector<Slot> slots_;  // kSorted: the index, at most 70 % full
 };
 
 // Reaches the storage of a StringList from core's own code.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,15 +160,59 @@ TEST(CollectDomainsTest, ProgressCountsLinesAndCanStopTheRun) {
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 }
 
-TEST(CollectDomainsTest, ProgressOverALoadedFileCountsLinesToo) {
+// A file of several MiB, so that a run over it takes two threads: address
+// lines with duplicate, folded, excluded, empty and overlong domains.
+Lines LargeAddressFile() {
+  std::mt19937 random(7);
   Lines lines;
-  for (int i = 0; i < 300'000; ++i) lines.push_back("a@d" + std::to_string(i));
+  for (int i = 0; i < 400'000; ++i) {
+    const unsigned n = random() % 40'000;
+    std::string line = "user" + std::to_string(i);
+    if (n % 7 == 0) {
+      line += "@GMX.de";
+    } else if (n % 11 == 0) {
+      line += " without an address";
+    } else if (n % 13 == 0) {
+      line += "@";
+    } else if (n % 997 == 0) {
+      line += "@" + std::string(300, 'L') + std::to_string(n);
+    } else {
+      line += (n % 2 == 0 ? "@Mail" : "@mail") + std::to_string(n) + ".de";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(CollectDomainsTest, LargeLoadedFileGivesWhatLineByLineGives) {
+  const Lines lines = LargeAddressFile();
+  const StringList loaded = LoadedListOf(lines);
+  const StringList added = ListOf(lines);
+  for (const std::size_t capacity :
+       {StringList::kMaxEntries, std::size_t{999}}) {
+    StringList from_loaded(StringList::Order::kSorted, capacity);
+    StringList from_added(StringList::Order::kSorted, capacity);
+    const std::string loaded_failure =
+        test::FailureOf([&] { CollectDomains(loaded, "gmx.de", from_loaded); });
+    const std::string added_failure =
+        test::FailureOf([&] { CollectDomains(added, "gmx.de", from_added); });
+    EXPECT_EQ(loaded_failure, added_failure) << capacity;
+    const Lines entries = Entries(from_loaded);
+    EXPECT_EQ(entries, Entries(from_added)) << capacity;
+    for (const std::string& entry : entries) {
+      ASSERT_TRUE(from_loaded.Contains(entry)) << entry;
+    }
+  }
+}
+
+TEST(CollectDomainsTest, ProgressOverALoadedFileCountsLinesToo) {
+  const Lines lines = LargeAddressFile();
   const StringList addresses = LoadedListOf(lines);
   StringList result(StringList::Order::kSorted);
   std::vector<std::uint64_t> reported;
   EXPECT_THROW(CollectDomains(addresses, "", result,
                               [&](std::uint64_t done, std::uint64_t total) {
-                                EXPECT_EQ(total, 300'000u);
+                                EXPECT_EQ(total, lines.size());
                                 reported.push_back(done);
                                 return done < 100'000;
                               }),
