@@ -48,7 +48,7 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
     const internal::MergeOnExit merge(domains);
     // Each line adds at most one domain. Reserved up front, the list's table
     // of entries is never copied while it grows.
-    domains.ReserveFor(count);
+    domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
     const internal::LineTable& loaded = lines.loaded_lines();
     internal::CollectFromLoadedText(loaded, exceptions, domains, visited);
     // Entries added one by one go through the same rule, a line at a time.

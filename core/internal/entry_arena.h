@@ -32,6 +32,32 @@ class EntryArena {
     return {record + sizeof size, size};
   }
 
+  // Where the next entry will go: entries added from then on are those
+  // that ForEachSince() visits.
+  struct Mark {
+    std::size_t chunk;  // the number of chunks
+    std::size_t used;   // bytes used in the last of them
+  };
+  Mark End() const { return {chunks_.size(), used_}; }
+
+  // Calls visit(position) for each entry added since `mark`, in order.
+  // REQUIRES: every entry has less than 4 GiB.
+  template <typename Visit>
+  void ForEachSince(Mark mark, Visit visit) const {
+    for (std::size_t chunk = mark.chunk == 0 ? 0 : mark.chunk - 1;
+         chunk < chunks_.size(); ++chunk) {
+      std::size_t offset = chunk + 1 == mark.chunk ? mark.used : 0;
+      const std::size_t end =
+          chunk + 1 == chunks_.size() ? used_ : used_in_[chunk];
+      while (offset < end) {
+        const auto position = static_cast<std::uint32_t>(
+            (chunk << kChunkUnitBits) | (offset / kUnit));
+        visit(position);
+        offset += RecordSize(At(position).size());
+      }
+    }
+  }
+
   // Where the entry at `position` is kept, its size first.
   const char* RecordAt(std::uint32_t position) const {
     return chunks_[position >> kChunkUnitBits].data() +
@@ -45,8 +71,14 @@ class EntryArena {
   static constexpr std::uint32_t kUnitMask = (1u << kChunkUnitBits) - 1;
   static constexpr std::size_t kChunkSize = kUnit << kChunkUnitBits;
 
+  // The bytes an entry of `size` bytes takes, its size included.
+  static std::size_t RecordSize(std::size_t size) {
+    return (sizeof(std::uint32_t) + size + kUnit - 1) / kUnit * kUnit;
+  }
+
   std::vector<ByteBlock> chunks_;
-  std::size_t used_ = 0;  // bytes used in the last chunk
+  std::vector<std::size_t> used_in_;  // bytes used in each full chunk
+  std::size_t used_ = 0;              // bytes used in the last chunk
 };
 
 }  // namespace core::internal

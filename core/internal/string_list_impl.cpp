@@ -58,18 +58,20 @@ void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
   }
 }
 
-void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash) {
-  Shard& shard = shards_[ShardOf(hash)];
-  RoomForOneMore(shard.unlisted);
-  shard.unlisted.push_back(CopyAndIndex(entry, hash).position);
+void StringListImpl::StartShardAdds() {
+  for (Shard& shard : shards_) shard.unlisted = shard.arena.End();
 }
 
-void StringListImpl::ListShardEntries() {
+void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash) {
+  CopyAndIndex(entry, hash);
+}
+
+void StringListImpl::ListShardEntries() noexcept {
   for (Shard& shard : shards_) {
-    while (!shard.unlisted.empty()) {
-      entries_.push_back(shard.arena.At(shard.unlisted.back()));
-      shard.unlisted.pop_back();
-    }
+    shard.arena.ForEachSince(shard.unlisted, [&](std::uint32_t position) {
+      entries_.push_back(shard.arena.At(position));
+    });
+    shard.unlisted = shard.arena.End();
   }
 }
 
@@ -150,12 +152,13 @@ void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
   if (too_many) throw Failure::CannotInsertLine();
 }
 
-void StringListImpl::ReserveFor(std::size_t more) noexcept {
+bool StringListImpl::ReserveFor(std::size_t more) noexcept {
   try {
-    entries_.reserve(entries_.size() + std::min(more, capacity_ - Count()));
+    entries_.reserve(entries_.size() + more);
   } catch (const std::exception&) {
     // Growing as entries come needs less at once.
   }
+  return entries_.capacity() - entries_.size() >= more;
 }
 
 // Keeps the index at most 70 % full: probe runs stay short, mostly within

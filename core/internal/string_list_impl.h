@@ -46,21 +46,24 @@ class StringListImpl {
   }
 
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
-  // listed by ListShardEntries(). Meanwhile, a thread may call only this,
-  // Contains() and the prefetches, all for hashes of one shard, and another
-  // thread the same for the other shard. REQUIRES: a kSorted list that
-  // takes every entry added so (the caller checks the capacity). Throws
-  // std::bad_alloc, or Failure::CannotInsertLine() for 4 GiB or more.
+  // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
+  // thread may call only this, Contains() and the prefetches, all for hashes of
+  // one shard, and another thread the same for the other shard. REQUIRES: a
+  // kSorted list that takes every entry added so (the caller checks the
+  // capacity). Throws std::bad_alloc, or Failure::CannotInsertLine() for 4 GiB
+  // or more.
+  void StartShardAdds();
   void AddToShard(std::string_view entry, std::uint64_t hash);
 
-  // Lists the entries that AddToShard() added, as pending entries. Throws
-  // std::bad_alloc; entries it could not list stay in the shards' lists.
-  void ListShardEntries();
+  // Lists the entries that AddToShard() added, as pending entries.
+  // REQUIRES: ReserveFor() made room for them before StartShardAdds().
+  void ListShardEntries() noexcept;
 
   // Lets the list take `more` entries without moving its table of entries,
   // where the memory can be reserved; pages that no entry reaches are never
-  // touched, so a generous guess costs nothing. Never throws.
-  void ReserveFor(std::size_t more) noexcept;
+  // touched, so a generous guess costs nothing. Returns whether there is
+  // room for them.
+  bool ReserveFor(std::size_t more) noexcept;
 
   // Puts the entries appended since the last merge in order. Never throws:
   // the sort works in place, and the merge does without memory if it must.
@@ -97,8 +100,8 @@ class StringListImpl {
     EntryArena arena;
     BigVector<Slot> slots;  // at most 70 % full
     std::size_t indexed = 0;
-    // Added by AddToShard(), not yet listed.
-    BigVector<std::uint32_t> unlisted;
+    // Where the entries that AddToShard() adds, not yet listed, start.
+    EntryArena::Mark unlisted{};
   };
 
   // Copies `entry` into its shard and indexes it there.

@@ -51,6 +51,7 @@ bool CollectInTwoThreads(const LineTable& lines, std::string_view exceptions,
       stop = true;
     }
   };
+  result.StartShardAdds();
   std::optional<std::thread> other;
   try {
     other.emplace(run_other);
@@ -87,6 +88,7 @@ void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
   const bool cannot_fill_up =
       result.capacity() - result.Count() >= lines.Count();
   if (lines.Text().size() >= kTwoThreadsFrom && cannot_fill_up &&
+      result.ReserveFor(lines.Count()) &&
       CollectInTwoThreads(lines, exceptions, result, visited)) {
     return;
   }
