@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/failure.h"
@@ -33,6 +36,8 @@ using internal::StringListImpl;
 constexpr std::size_t kReadAhead = std::size_t{64} << 10;
 // Big reads in steps, so that progress is told and a stop is heard.
 constexpr std::size_t kReadChunk = std::size_t{64} << 20;
+// From this size on, a file is read in two halves at once.
+constexpr std::size_t kTwoHalvesFrom = std::size_t{16} << 20;
 constexpr std::size_t kEntriesAhead = 8;
 
 struct FileBytes {
@@ -57,6 +62,49 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
   return nul != nullptr;
 }
 
+// Reads the `size` bytes at `offset` of a regular file into `into`, the
+// second half in another thread, so that the system fills the fresh pages of
+// both halves at once. Tells `progress` the bytes read after each step of
+// the first half. False when the file ends sooner by now, a read fails or no
+// thread starts; the caller then reads as usual. Throws Cancelled.
+bool ReadInTwoHalves(int fd, char* into, std::size_t size, off_t offset,
+                     const Progress& progress) {
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> done[2] = {0, 0};
+  bool cancelled = false;
+  // Reads half `h` a step at a time; false when it did not read it all.
+  const auto read_half = [&](int h) {
+    const std::size_t begin = h == 0 ? 0 : size / 2;
+    const std::size_t end = h == 0 ? size / 2 : size;
+    for (std::size_t at = begin; at < end && !stop.load(); at += kReadChunk) {
+      const std::size_t step = std::min(kReadChunk, end - at);
+      if (internal::ReadAt(fd, into + at, step,
+                           offset + static_cast<off_t>(at)) !=
+          static_cast<ssize_t>(step)) {
+        return false;
+      }
+      done[h] += step;
+      if (h == 0 && progress && !progress(done[0] + done[1], size)) {
+        cancelled = true;
+        stop = true;
+      }
+    }
+    return !stop.load();
+  };
+  bool second_whole = false;
+  std::optional<std::thread> second;
+  try {
+    second.emplace([&] { second_whole = read_half(1); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  const bool first_whole = read_half(0);
+  if (!first_whole) stop = true;
+  second->join();
+  if (cancelled) throw Cancelled();
+  return first_whole && second_whole;
+}
+
 // Reads everything from `fd` into one block, up to a NUL byte. What comes
 // after it is not kept; of a pipe or socket it is read to the end all the
 // same, so that the writer is not killed, while a file or device (say
@@ -74,6 +122,20 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
       0};
   char probe[kReadAhead];  // tells the end of a full block from more data
   std::uint64_t done = 0;
+  if (progress && !progress(done, total)) throw Cancelled();
+  const off_t start = sized ? lseek(fd, 0, SEEK_CUR) : -1;
+  if (start >= 0 &&
+      total >= kTwoHalvesFrom + static_cast<std::uint64_t>(start)) {
+    const auto size = static_cast<std::size_t>(total - start);
+    if (ReadInTwoHalves(fd, bytes.block.data(), size, start, progress)) {
+      done = size;
+      if (TakeRead(bytes, bytes.block.data(), size)) return bytes;
+      // Bytes that a writer has added since are read as usual.
+      if (lseek(fd, start + static_cast<off_t>(size), SEEK_SET) < 0) {
+        throw Failure::CannotOpen(file_name);
+      }
+    }
+  }
   internal::KeepWaiting keep_waiting;
   if (progress) keep_waiting = [&] { return progress(done, total); };
   bool text_ended = false;

@@ -35,13 +35,11 @@ class DomainBatch {
   // Offers the text behind the first "@" of a line, at most
   // kMaxDomainLength bytes; it is copied. Throws like StringListImpl::Append.
   void Offer(std::string_view raw_domain) {
+    // A shard holds one half of the hashes.
+    if (shard_ != kAllShards && HalfOfDomain(raw_domain) != shard_) return;
     Candidate& candidate = candidates_[size_];
     char* folded = scratch_.get() + size_ * kMaxDomainLength;
     candidate.hash = FoldDomainInto(raw_domain, folded);
-    if (shard_ != kAllShards &&
-        StringListImpl::ShardOf(candidate.hash) != shard_) {
-      return;
-    }
     candidate.domain = std::string_view(folded, raw_domain.size());
     if (++size_ == kCapacity) Flush();
   }

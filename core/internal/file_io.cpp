@@ -86,6 +86,19 @@ std::optional<std::string> ReadRest(int fd, const KeepWaiting& keep_waiting) {
   }
 }
 
+ssize_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got =
+        pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 std::optional<std::string> ReadAllAt(int fd) {
   std::string content;
   char buffer[1 << 16];

@@ -50,6 +50,10 @@ ssize_t ReadSome(int fd, char* into, std::size_t size,
 std::optional<std::string> ReadRest(int fd,
                                     const KeepWaiting& keep_waiting = {});
 
+// Reads `size` bytes at `offset` into `into`, leaving the position alone:
+// the number read, fewer only at the end, or -1 with errno set.
+ssize_t ReadAt(int fd, char* into, std::size_t size, off_t offset);
+
 // The whole content of `fd` from offset 0, leaving its position alone.
 std::optional<std::string> ReadAllAt(int fd);
 

@@ -42,7 +42,7 @@ class StringListImpl {
   // Two threads can add to a kSorted list at once, each the entries of one
   // half of the hashes: its shard, with an index and arena of its own.
   static int ShardOf(std::uint64_t hash) {
-    return static_cast<int>(hash >> 63);
+    return static_cast<int>(hash >> 63);  // see HalfOf()
   }
 
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is

@@ -1,5 +1,6 @@
 #include "core/line_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,6 +183,33 @@ TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
   EXPECT_GT(done[1], 0u);
   EXPECT_LE(done[1], (40u << 20) + 1);
   EXPECT_EQ(Entries(list), Lines{"kept"});
+}
+
+// Files of 16 MiB or more are read in two halves at once.
+TEST_F(LineFilesTest, LargeFileLoadsAsItsTextReads) {
+  std::string text;
+  for (int i = 0; text.size() < (20u << 20); ++i) {
+    text += "user" + std::to_string(i) + (i % 3 == 0 ? "@a.de\r\n" : "@b.de\n");
+  }
+  std::string with_nul = text;
+  with_nul[with_nul.size() - 1000] = '\0';
+  for (const std::string& bytes : {text, with_nul}) {
+    const std::string path = dir_.File("big.txt");
+    test::WriteBytes(path, "skipped\n" + bytes);
+    StringList expected;
+    LoadLinesFromText(expected, bytes);
+    StringList loaded;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    char skipped[8];
+    ASSERT_EQ(read(fd, skipped, 8), 8);  // the load goes on from here
+    LoadLinesFromDescriptor(loaded, fd, path);
+    close(fd);
+    ASSERT_EQ(loaded.Count(), expected.Count());
+    for (std::size_t i = 0; i < expected.Count(); ++i) {
+      ASSERT_EQ(loaded[i], expected[i]) << i;
+    }
+  }
 }
 
 TEST_F(LineFilesTest, LoadFailureLeavesListUnchanged) {
