@@ -47,8 +47,10 @@ class DomainBatch {
   // Tests and adds every domain offered so far.
   void Flush();
 
- private:
+  // The most domains offered and not yet tested.
   static constexpr std::size_t kCapacity = 1024;
+
+ private:
   static constexpr std::size_t kAhead = 32;
   static constexpr int kAllShards = -1;
 

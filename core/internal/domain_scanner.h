@@ -14,7 +14,10 @@ namespace core::internal {
 // pieces needs no care.
 class DomainScanner {
  public:
-  explicit DomainScanner(DomainBatch& batch) : batch_(batch) {}
+  explicit DomainScanner(DomainBatch& batch) : batch_(&batch) {}
+
+  // Offers the domains from now on to `batch`.
+  void HandTo(DomainBatch& batch) { batch_ = &batch; }
 
   // Scans [begin, end), which goes on from the previous piece. The domain
   // of a line that goes on past `end` is read later from where it started,
@@ -36,11 +39,11 @@ class DomainScanner {
  private:
   void EndLine(const char* line_end) {
     if (domain_ == nullptr) return;
-    batch_.Offer(DomainBehindAt(domain_, line_end));
+    batch_->Offer(DomainBehindAt(domain_, line_end));
     domain_ = nullptr;
   }
 
-  DomainBatch& batch_;
+  DomainBatch* batch_;
   const char* domain_ = nullptr;  // where the current line's domain starts
 };
 

@@ -154,7 +154,12 @@ void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
 
 bool StringListImpl::ReserveFor(std::size_t more) noexcept {
   try {
-    entries_.reserve(entries_.size() + more);
+    // Grows as push_back() would, so that asking again and again for a
+    // little more does not copy the table each time.
+    if (entries_.capacity() - entries_.size() < more) {
+      entries_.reserve(
+          std::max(entries_.size() + more, 2 * entries_.capacity()));
+    }
   } catch (const std::exception&) {
     // Growing as entries come needs less at once.
   }

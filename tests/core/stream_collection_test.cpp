@@ -93,6 +93,40 @@ TEST(StreamCollectionTest, AddsWhatLoadingAndCollectingAdds) {
   }
 }
 
+// Chunks of 64 KiB or more are scanned by two threads, until the result
+// could fill up; then one thread goes on in line order, and the list
+// refuses what it refuses then.
+TEST(StreamCollectionTest, TwoThreadsAddWhatOneAdds) {
+  std::mt19937 random(11);
+  std::string bytes;
+  for (int i = 0; i < 200'000; ++i) {
+    const unsigned n = random() % 400'000;
+    bytes += n % 11 == 0 ? "u@GMX.de" : "u@";
+    if (n % 50 == 0) bytes += std::string(200, 'P');  // cut by many chunks
+    bytes += n % 2 == 0 ? 'D' : 'd';
+    bytes += std::to_string(n);
+    bytes += n % 3 == 0 ? ".de\r\n" : ".de\n";
+  }
+  const std::string cut_by_nul =
+      bytes.substr(0, bytes.size() / 2) + '\0' + bytes.substr(bytes.size() / 2);
+  for (const std::string& text : {bytes, cut_by_nul}) {
+    for (const std::size_t capacity :
+         {StringList::kMaxEntries, std::size_t{100'000}}) {
+      bool loaded_refused = false;
+      const Lines expected = LoadedAndCollected(text, kDefaultExceptions,
+                                                capacity, &loaded_refused);
+      for (const std::size_t chunk :
+           {std::size_t{64} << 10, (std::size_t{64} << 10) + 7}) {
+        bool refused = false;
+        EXPECT_EQ(Streamed(text, kDefaultExceptions, capacity, chunk, &refused),
+                  expected)
+            << capacity << " chunk " << chunk;
+        EXPECT_EQ(refused, loaded_refused);
+      }
+    }
+  }
+}
+
 TEST(StreamCollectionTest, UnreadableFileIsReportedAsOnLoad) {
   const test::TempDir dir;
   StringList result(StringList::Order::kSorted);
