@@ -184,8 +184,10 @@ void CollectFromDescriptor(int fd, const std::string& name,
   ReportingOutOfMemory([&] {
     const MergeOnExit merge(domains);
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
+    // Only a sorted list does not show the order in which entries came.
     ChunkScanner scanner(exceptions, domains,
-                         buffer.chunk_size() >= kTwoThreadsChunk);
+                         buffer.chunk_size() >= kTwoThreadsChunk &&
+                             domains.order() == StringListImpl::Order::kSorted);
     const bool drain = IsPipeOrSocket(fd);
     bool text_goes_on = true;
     for (;;) {

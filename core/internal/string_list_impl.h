@@ -30,6 +30,7 @@ class StringListImpl {
                                    : entries_[index - loaded_.Count()];
   }
   std::size_t capacity() const { return capacity_; }
+  Order order() const { return order_; }
 
   // The hash that Append() and Contains() use to find an entry.
   static std::uint64_t HashOf(std::string_view entry);

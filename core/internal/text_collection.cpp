@@ -85,10 +85,12 @@ bool CollectInTwoThreads(const LineTable& lines, std::string_view exceptions,
 void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
                            StringListImpl& result,
                            const std::function<void(std::size_t)>& visited) {
+  // Only a sorted list does not show the order in which entries came.
+  const bool order_unseen = result.order() == StringListImpl::Order::kSorted;
   const bool cannot_fill_up =
       result.capacity() - result.Count() >= lines.Count();
-  if (lines.Text().size() >= kTwoThreadsFrom && cannot_fill_up &&
-      result.ReserveFor(lines.Count()) &&
+  if (lines.Text().size() >= kTwoThreadsFrom && order_unseen &&
+      cannot_fill_up && result.ReserveFor(lines.Count()) &&
       CollectInTwoThreads(lines, exceptions, result, visited)) {
     return;
   }

@@ -14,8 +14,9 @@ namespace core::internal {
 // the lines one by one would, scanning their text a piece at a time. Before
 // each piece it calls `visited` with the number of lines visited so far,
 // which may throw to stop the run. A large text is scanned by two threads,
-// each for one shard of `result`, unless `result` could fill up: then which
-// domains it takes before refusing one depends on the order. On a failure
+// each for one shard of `result`, unless `result` keeps its entries in the
+// order they came or could fill up: then which domains it takes before
+// refusing one depends on the order. On a failure
 // what was added stays; merge `result` (MergeOnExit) afterwards.
 void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
                            StringListImpl& result,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/failure.h"
@@ -202,6 +203,20 @@ TEST(CollectDomainsTest, LargeLoadedFileGivesWhatLineByLineGives) {
     for (const std::string& entry : entries) {
       ASSERT_TRUE(from_loaded.Contains(entry)) << entry;
     }
+  }
+}
+
+TEST(CollectDomainsTest, ListInOrderOfComingGetsDomainsInLineOrder) {
+  Lines lines;
+  for (int i = 0; i < 600'000; ++i) {  // several MiB
+    lines.push_back("user@d" + std::to_string(i * 37 % 500));
+  }
+  StringList result;
+  CollectDomains(LoadedListOf(lines), "", result);
+  const Lines domains = Entries(result);
+  ASSERT_EQ(domains.size(), 500u);
+  for (std::size_t i = 0; i < domains.size(); ++i) {
+    EXPECT_EQ(domains[i], "d" + std::to_string(i * 37 % 500));
   }
 }
 

@@ -33,12 +33,13 @@ int DescriptorOf(const std::string& bytes) {
 
 // The domains that loading `bytes` and then collecting would add.
 Lines LoadedAndCollected(const std::string& bytes, std::string_view exceptions,
-                         std::size_t capacity, bool* refused) {
+                         std::size_t capacity, bool* refused,
+                         StringList::Order order = StringList::Order::kSorted) {
   StringList lines;
   const int fd = DescriptorOf(bytes);
   LoadLinesFromDescriptor(lines, fd, "x");
   close(fd);
-  StringList result(StringList::Order::kSorted, capacity);
+  StringList result(order, capacity);
   *refused = false;
   try {
     CollectDomains(lines, exceptions, result);
@@ -49,8 +50,9 @@ Lines LoadedAndCollected(const std::string& bytes, std::string_view exceptions,
 }
 
 Lines Streamed(const std::string& bytes, std::string_view exceptions,
-               std::size_t capacity, std::size_t chunk, bool* refused) {
-  StringList result(StringList::Order::kSorted, capacity);
+               std::size_t capacity, std::size_t chunk, bool* refused,
+               StringList::Order order = StringList::Order::kSorted) {
+  StringList result(order, capacity);
   const int fd = DescriptorOf(bytes);
   *refused = false;
   try {
@@ -124,6 +126,23 @@ TEST(StreamCollectionTest, TwoThreadsAddWhatOneAdds) {
         EXPECT_EQ(refused, loaded_refused);
       }
     }
+  }
+}
+
+TEST(StreamCollectionTest, ListInOrderOfComingGetsDomainsInLineOrder) {
+  std::string bytes;
+  for (int i = 0; i < 100'000; ++i) {
+    bytes += "u@d";
+    bytes += std::to_string(i * 37 % 500);
+    bytes += '\n';
+  }
+  bool refused = false;
+  const Lines streamed =
+      Streamed(bytes, "", StringList::kMaxEntries, std::size_t{64} << 10,
+               &refused, StringList::Order::kAsAdded);
+  ASSERT_EQ(streamed.size(), 500u);
+  for (std::size_t i = 0; i < streamed.size(); ++i) {
+    EXPECT_EQ(streamed[i], "d" + std::to_string(i * 37 % 500));
   }
 }
 
