@@ -57,7 +57,8 @@ class StringListImpl {
   void AddToShard(std::string_view entry, std::uint64_t hash);
 
   // Lists the entries that AddToShard() added, as pending entries.
-  // REQUIRES: ReserveFor() made room for them before StartShardAdds().
+  // REQUIRES: ReserveFor() made room for them before StartShardAdds(), and
+  // no Append() since, whose entries it would list again.
   void ListShardEntries() noexcept;
 
   // Lets the list take `more` entries without moving its table of entries,
