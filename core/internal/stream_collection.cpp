@@ -132,7 +132,7 @@ class ChunkScanner {
       try {
         helper.Wait();
       } catch (...) {
-        // The failure that ends the run is the other thread's.
+        // Called while a failure ends the run; the helper's goes with it.
       }
     }
 
