@@ -51,6 +51,7 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
     domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
     const internal::LineTable& loaded = lines.loaded_lines();
     internal::CollectFromLoadedText(loaded, exceptions, domains, visited);
+    if (loaded.Count() == count) return;
     // Entries added one by one go through the same rule, a line at a time.
     internal::DomainBatch batch(exceptions, domains);
     for (std::size_t i = loaded.Count(); i < count; ++i) {

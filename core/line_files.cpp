@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/failure.h"
 #include "core/internal/byte_block.h"
 #include "core/internal/file_io.h"
 #include "core/internal/file_replace.h"
+#include "core/internal/helper_thread.h"
 #include "core/internal/line_splitting.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/prefetch.h"
@@ -92,15 +92,23 @@ bool ReadInTwoHalves(int fd, char* into, std::size_t size, off_t offset,
     return !stop.load();
   };
   bool second_whole = false;
-  std::optional<std::thread> second;
+  std::optional<internal::HelperThread>
+      helper;  // waits for its half as it goes
   try {
-    second.emplace([&] { second_whole = read_half(1); });
+    helper.emplace();
   } catch (const std::system_error&) {
     return false;
   }
-  const bool first_whole = read_half(0);
+  helper->Run([&] { second_whole = read_half(1); });
+  bool first_whole = false;
+  try {
+    first_whole = read_half(0);
+  } catch (...) {
+    stop = true;  // what `progress` threw
+    throw;
+  }
   if (!first_whole) stop = true;
-  second->join();
+  helper->Wait();
   if (cancelled) throw Cancelled();
   return first_whole && second_whole;
 }

@@ -24,34 +24,6 @@ namespace {
 // handing a chunk over costs more than it saves.
 constexpr std::size_t kTwoThreadsChunk = std::size_t{64} << 10;
 
-// Reads a stream a chunk at a time into one buffer. Of a line cut by a
-// chunk's end, only its domain so far is kept, at most kMaxDomainLength
-// bytes, right in front of where the next chunk is read.
-class StreamBuffer {
- public:
-  explicit StreamBuffer(std::size_t chunk_size)
-      : chunk_size_(chunk_size),
-        buffer_(std::make_unique<char[]>(kMaxDomainLength + chunk_size)) {}
-
-  // Where the next chunk goes, and how large it may be.
-  char* chunk() { return buffer_.get() + kMaxDomainLength; }
-  std::size_t chunk_size() const { return chunk_size_; }
-
-  // Moves the domain so far of the line that a chunk of `size` bytes
-  // ended in front of where the next chunk goes.
-  template <typename Scanner>
-  void KeepDomainSoFar(Scanner& scanner, std::size_t size) {
-    const std::string_view so_far = scanner.DomainSoFar(chunk() + size);
-    char* moved = chunk() - so_far.size();
-    if (!so_far.empty()) std::memmove(moved, so_far.data(), so_far.size());
-    scanner.MoveDomainSoFar(moved);
-  }
-
- private:
-  const std::size_t chunk_size_;
-  std::unique_ptr<char[]> buffer_;
-};
-
 // Scans a stream's chunks in two threads, each taking the domains of one
 // shard of the result, as long as what a chunk may add cannot fill up the
 // result list; from then on, or when no second thread starts, in one
@@ -78,17 +50,13 @@ class ChunkScanner {
       EndTwoThreads();
     }
     if (!two_) return scanner_.Scan(begin, end);
-    two_->helper.Run([this, begin, end] { two_->second.Scan(begin, end); });
-    bool goes_on = false;
-    try {
-      goes_on = scanner_.Scan(begin, end);
-    } catch (...) {
-      two_->WaitQuietly();
-      throw;
-    }
+    // On a failure here, two_'s helper waits for its scan as it goes.
+    two_->helper.Run(
+        [&second = two_->second, begin, end] { second.Scan(begin, end); });
+    const bool goes_on = scanner_.Scan(begin, end);
     two_->helper.Wait();
-    result_.ListShardEntries();
-    return goes_on;  // the second scanner read the same bytes
+    result_.ListShardEntries();  // counts them for the next RoomFor()
+    return goes_on;              // the second scanner read the same bytes
   }
 
   std::string_view DomainSoFar(const char* end) const {
@@ -114,33 +82,16 @@ class ChunkScanner {
  private:
   struct TwoThreads {
     TwoThreads(std::string_view exceptions, StringListImpl& result)
-        : result(result),
+        : shard_adds(result),
           first(exceptions, result, 0),
           second_batch(exceptions, result, 1),
-          second(second_batch) {
-      result.StartShardAdds();
-    }
-    TwoThreads(const TwoThreads&) = delete;
-    TwoThreads& operator=(const TwoThreads&) = delete;
-    // What either thread added stays, also when a failure ends the run.
-    ~TwoThreads() {
-      WaitQuietly();
-      result.ListShardEntries();
-    }
+          second(second_batch) {}
 
-    void WaitQuietly() {
-      try {
-        helper.Wait();
-      } catch (...) {
-        // Called while a failure ends the run; the helper's goes with it.
-      }
-    }
-
-    StringListImpl& result;
+    ShardAdds shard_adds;  // first: lists what both added, once they are done
     DomainBatch first;
     DomainBatch second_batch;
     DomainScanner second;
-    HelperThread helper;  // last: its job ends before the rest goes
+    HelperThread helper;  // last: its scan ends before the rest goes
   };
 
   // Whether what a chunk of `size` bytes may add, a domain a line besides
@@ -155,7 +106,6 @@ class ChunkScanner {
   void EndTwoThreads() {
     two_->first.Flush();
     two_->second_batch.Flush();
-    result_.ListShardEntries();
     scanner_.HandTo(all_);
     two_.reset();
   }
@@ -164,6 +114,33 @@ class ChunkScanner {
   DomainBatch all_;
   DomainScanner scanner_;
   std::optional<TwoThreads> two_;
+};
+
+// Reads a stream a chunk at a time into one buffer. Of a line cut by a
+// chunk's end, only its domain so far is kept, at most kMaxDomainLength
+// bytes, right in front of where the next chunk is read.
+class StreamBuffer {
+ public:
+  explicit StreamBuffer(std::size_t chunk_size)
+      : chunk_size_(chunk_size),
+        buffer_(std::make_unique<char[]>(kMaxDomainLength + chunk_size)) {}
+
+  // Where the next chunk goes, and how large it may be.
+  char* chunk() { return buffer_.get() + kMaxDomainLength; }
+  std::size_t chunk_size() const { return chunk_size_; }
+
+  // Moves the domain so far of the line that a chunk of `size` bytes
+  // ended in front of where the next chunk goes.
+  void KeepDomainSoFar(ChunkScanner& scanner, std::size_t size) {
+    const std::string_view so_far = scanner.DomainSoFar(chunk() + size);
+    char* moved = chunk() - so_far.size();
+    if (!so_far.empty()) std::memmove(moved, so_far.data(), so_far.size());
+    scanner.MoveDomainSoFar(moved);
+  }
+
+ private:
+  const std::size_t chunk_size_;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Reads into `into`; 0 at the end. A read error reports the file as not

@@ -144,6 +144,21 @@ class MergeOnExit {
   StringListImpl& list_;
 };
 
+// Starts adds to the shards of a list, and lists what they added when it
+// goes, also when a failure ends the run. Whoever adds must be done by then.
+class ShardAdds {
+ public:
+  explicit ShardAdds(StringListImpl& list) : list_(list) {
+    list_.StartShardAdds();
+  }
+  ShardAdds(const ShardAdds&) = delete;
+  ShardAdds& operator=(const ShardAdds&) = delete;
+  ~ShardAdds() { list_.ListShardEntries(); }
+
+ private:
+  StringListImpl& list_;
+};
+
 }  // namespace core::internal
 
 #endif  // DOMAINSAMMLER_CORE_INTERNAL_STRING_LIST_IMPL_H_

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "core/internal/domain_batch.h"
 #include "core/internal/domain_scanner.h"
+#include "core/internal/helper_thread.h"
 
 namespace core::internal {
 namespace {
@@ -40,29 +39,23 @@ bool Scan(const LineTable& lines, DomainBatch& batch, GoOn go_on) {
 bool CollectInTwoThreads(const LineTable& lines, std::string_view exceptions,
                          StringListImpl& result,
                          const std::function<void(std::size_t)>& visited) {
-  std::atomic<bool> stop{false};
-  std::exception_ptr other_failure;
-  const auto run_other = [&] {
+  const ShardAdds shard_adds(result);
+  std::atomic<bool> stop{false};       // a failure or stop ends both scans
+  std::optional<HelperThread> helper;  // waits for its scan when it goes
+  try {
+    helper.emplace();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  helper->Run([&] {
     try {
       DomainBatch batch(exceptions, result, 1);
       Scan(lines, batch, [&](std::size_t) { return !stop.load(); });
     } catch (...) {
-      other_failure = std::current_exception();
       stop = true;
+      throw;
     }
-  };
-  result.StartShardAdds();
-  std::optional<std::thread> other;
-  try {
-    other.emplace(run_other);
-  } catch (const std::system_error&) {
-    return false;
-  }
-  // What either thread has added is listed, also when one of them failed.
-  const auto join_and_list = [&] {
-    other->join();
-    result.ListShardEntries();
-  };
+  });
   try {
     DomainBatch batch(exceptions, result, 0);
     Scan(lines, batch, [&](std::size_t done) {
@@ -71,12 +64,10 @@ bool CollectInTwoThreads(const LineTable& lines, std::string_view exceptions,
       return true;
     });
   } catch (...) {
-    stop = true;  // a failure or stop here ends the other scan too
-    join_and_list();
+    stop = true;
     throw;
   }
-  join_and_list();
-  if (other_failure) std::rethrow_exception(other_failure);
+  helper->Wait();
   return true;
 }
 
@@ -85,6 +76,7 @@ bool CollectInTwoThreads(const LineTable& lines, std::string_view exceptions,
 void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
                            StringListImpl& result,
                            const std::function<void(std::size_t)>& visited) {
+  if (lines.Count() == 0) return;
   // Only a sorted list does not show the order in which entries came.
   const bool order_unseen = result.order() == StringListImpl::Order::kSorted;
   const bool cannot_fill_up =
