@@ -102,13 +102,12 @@ ssize_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
 std::optional<std::string> ReadAllAt(int fd) {
   std::string content;
   char buffer[1 << 16];
-  for (off_t offset = 0;;) {
-    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-    if (got < 0 && errno == EINTR) continue;
+  for (off_t offset = 0;; offset += static_cast<off_t>(sizeof buffer)) {
+    const ssize_t got = ReadAt(fd, buffer, sizeof buffer, offset);
     if (got < 0) return std::nullopt;
-    if (got == 0) return content;
     content.append(buffer, static_cast<std::size_t>(got));
-    offset += got;
+    // ReadAt() comes back short only at the end.
+    if (static_cast<std::size_t>(got) < sizeof buffer) return content;
   }
 }
 
