@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,7 +243,11 @@ TEST_F(CliTest, PipeAsOutput) {
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const pid_t child = Start({"-x", "", "-o", fifo, addresses}, [] {});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The reader leaves only once the program has started writing to it.
+  pollfd first_bytes{reader, POLLIN, 0};
+  ASSERT_EQ(poll(&first_bytes, 1, 120'000), 1) << "nothing was written";
+  char byte = 0;
+  ASSERT_EQ(read(reader, &byte, 1), 1);
   close(reader);
   int status = 0;
   waitpid(child, &status, 0);

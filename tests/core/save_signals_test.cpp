@@ -69,9 +69,8 @@ TEST_F(SaveSignalsTest, SignalTakenByOtherThreadStillUndoes) {
         test::WriteBytes(path, "half a list");
         guard.RemoveOnSignal(path);
         std::thread([] { raise(SIGTERM); }).join();
-        // The forwarded signal ends the process long before this does.
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        std::_Exit(9);
+        // The forwarded signal ends the process here.
+        for (;;) pause();
       },
       testing::KilledBySignal(SIGTERM), "");
   EXPECT_FALSE(std::filesystem::exists(path));

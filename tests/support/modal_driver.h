@@ -27,8 +27,8 @@ T* ShownDialog() {
 }
 
 // Runs `action` on the next dialog of type T once it is on screen, the
-// way a user would act on it; gives up after a few seconds, or when
-// StopWatchingDialogs() is called.
+// way a user would act on it; gives up after two minutes (a limit, not a
+// pace), or when StopWatchingDialogs() is called.
 template <typename T>
 void OnNextDialog(std::function<void(T*)> action) {
   auto* timer = new QTimer(qApp);
@@ -38,7 +38,7 @@ void OnNextDialog(std::function<void(T*)> action) {
   waited.start();
   QObject::connect(timer, &QTimer::timeout, [timer, waited, action] {
     T* dialog = ShownDialog<T>();
-    const bool timed_out = waited.elapsed() > 10000;
+    const bool timed_out = waited.elapsed() > 120000;
     if ((dialog == nullptr || !dialog->isVisible()) && !timed_out) return;
     timer->stop();
     timer->deleteLater();

@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -366,7 +367,8 @@ void MainWindowTest::NoPopupOutlivesTheFileDialog() {
   const QString path = WriteFile(QStringLiteral("adressen.txt"), "a@b.de\n");
   for (int i = 0; i < 2; ++i) {
     Load(path);
-    QTest::qWait(50);
+    // Right after the dialog has closed, as a popup would still show then.
+    QCoreApplication::processEvents();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup),
                qPrintable(widget->metaObject()->className()));
@@ -413,10 +415,31 @@ void MainWindowTest::ExceptionsCoverBothEncodings() {
 namespace {
 
 // Clicks "Abbrechen" in the next progress dialog.
-void StopNextWork() {
-  test::OnNextDialog<QProgressDialog>([](QProgressDialog* dialog) {
+void StopNextWork(const std::function<void()>& after = {}) {
+  test::OnNextDialog<QProgressDialog>([after](QProgressDialog* dialog) {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    if (after) after();
   });
+}
+
+// Holds the worker back until "Abbrechen" has been clicked, so that the
+// stop always comes before the work, however fast the machine.
+std::binary_semaphore stop_clicked{0};
+
+std::thread StartOnceStopped(std::function<void()> body) {
+  return std::thread([body = std::move(body)] {
+    stop_clicked.acquire();
+    body();
+  });
+}
+
+// Closes this window as soon as the worker has started.
+QWidget* close_once_started = nullptr;
+
+std::thread StartThenClose(std::function<void()> body) {
+  std::thread worker(std::move(body));
+  QTimer::singleShot(0, close_once_started, &QWidget::close);
+  return worker;
 }
 
 }  // namespace
@@ -441,13 +464,15 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
   }
   Load(WriteFile(QStringLiteral("many.txt"), lines));
   BackgroundWork::SetShowProgressAfter(0);
-  StopNextWork();
+  BackgroundWork::SetThreadStarter(StartOnceStopped);
+  StopNextWork([] { stop_clicked.release(); });
   bool save_offered = false;
   test::OnNextDialog<QFileDialog>([&save_offered](QFileDialog* dialog) {
     save_offered = true;
     test::Cancel(dialog);
   });
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  BackgroundWork::SetThreadStarter(nullptr);
   BackgroundWork::SetShowProgressAfter(1000);
   QCOMPARE(Rows("ListBox2"), QStringList());
   QVERIFY(!save_offered);
@@ -456,13 +481,11 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
 void MainWindowTest::ClosingDuringWorkStopsIt() {
   const QString fifo = dir_->filePath(QStringLiteral("fifo"));
   QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  // Closed once the load is under way: 200 ms after Enter in the dialog.
-  test::OnNextDialog<QFileDialog>([this, fifo](QFileDialog* dialog) {
-    test::TypeFileName(dialog, fifo, [this] {
-      QTimer::singleShot(200, window_.get(), &QWidget::close);
-    });
-  });
-  QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+  // Closed once the load is under way, before its progress dialog shows.
+  close_once_started = window_.get();
+  BackgroundWork::SetThreadStarter(StartThenClose);
+  Load(fifo);
+  BackgroundWork::SetThreadStarter(nullptr);
   QVERIFY(!window_->isVisible());
   QCOMPARE(Rows("ListBox1"), QStringList());
 }
@@ -594,10 +617,8 @@ void MainWindowTest::PipeWithoutReaderIsRefusedAtOnce() {
   test::ShownBox shown;
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
-  QElapsedTimer took;
-  took.start();
+  // A save that waited for a reader would never come back.
   CollectAndSave(fifo);
-  QVERIFY(took.elapsed() < 5000);
   QCOMPARE(shown.text,
            QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(fifo));
   QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("a.de")});
@@ -614,14 +635,17 @@ void MainWindowTest::ReaderLeavingDuringSaveGivesStreamError() {
   const int reader = open(QFile::encodeName(fifo).constData(),
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   QVERIFY(reader >= 0);
+  // The reader leaves once the save's first bytes have reached it.
+  QSocketNotifier first_bytes(reader, QSocketNotifier::Read);
+  QObject::connect(&first_bytes, &QSocketNotifier::activated, [&] {
+    first_bytes.setEnabled(false);
+    close(reader);
+  });
   test::ShownBox shown;
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
-  test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
-    test::TypeFileName(dialog, fifo, [reader] {
-      QTimer::singleShot(300, [reader] { close(reader); });
-    });
-  });
+  test::OnNextDialog<QFileDialog>(
+      [&](QFileDialog* dialog) { test::TypeFileName(dialog, fifo); });
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
   QCOMPARE(shown.text, QStringLiteral("Stream-Schreibfehler."));
   QCOMPARE(Rows("ListBox2").size(), 20000);
@@ -834,13 +858,21 @@ void MainWindowTest::TypingFindsRows() {
       {"ListBox1", QStringLiteral("D"), 3},
       {"ListBox1", QStringLiteral("b@"), 1},
   };
+  const int interval = QApplication::keyboardInputInterval();
   for (const auto& c : cases) {
     UniformListView* view = ListView(window_.get(), c.list);
     view->setFocus();
-    QTest::keyClicks(view, c.typed);
+    // A pause longer than the interval ends the last case's prefix; then
+    // the case's keys count as typed in quick succession, however slowly
+    // they arrive.
+    QApplication::setKeyboardInputInterval(1);
+    QTest::qWait(2);
+    QTest::keyClick(view, c.typed.at(0).toLatin1());
+    QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    QTest::keyClicks(view, c.typed.mid(1));
     QCOMPARE(view->currentIndex().row(), c.row);
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
   }
+  QApplication::setKeyboardInputInterval(interval);
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)
