@@ -2,11 +2,11 @@
 
 #include <getopt.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/console.h"
 #include "core/domain_collection.h"
 
 namespace cli {
@@ -24,7 +24,7 @@ constexpr option kOptions[] = {
 };
 
 void ReportUsageError(const std::string& problem) {
-  std::fprintf(stderr, "domainsammler-cli: %s\n", problem.c_str());
+  WriteError("domainsammler-cli: " + problem + "\n");
 }
 
 // What is wrong with the option argument `given`, named in full, since a

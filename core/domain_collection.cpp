@@ -11,7 +11,7 @@
 #include "core/internal/stream_collection.h"
 #include "core/internal/string_list_impl.h"
 #include "core/internal/text_collection.h"
-#include "core/internal/unique_fd.h"
+#include "core/internal/unique_file.h"
 #include "core/internal/windows_1252.h"
 
 namespace core {
@@ -62,18 +62,18 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
   });
 }
 
-void CollectDomainsFromDescriptor(int fd, const std::string& name,
+void CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
                                   std::string_view exceptions,
                                   StringList& result) {
-  internal::CollectFromDescriptor(fd, name, exceptions, result,
+  internal::CollectFromDescriptor(file, name, exceptions, result,
                                   internal::kStreamChunk);
 }
 
 void CollectDomainsFromFile(const std::string& file_name,
                             std::string_view exceptions, StringList& result) {
-  const internal::UniqueFd fd = internal::OpenForReading(file_name);
-  if (!fd.valid()) throw Failure::CannotOpen(file_name);
-  CollectDomainsFromDescriptor(fd.get(), file_name, exceptions, result);
+  const internal::UniqueFile file = internal::OpenForReading(file_name);
+  if (!file.valid()) throw Failure::CannotOpen(file_name);
+  CollectDomainsFromDescriptor(file.get(), file_name, exceptions, result);
 }
 
 std::string ExceptionsForBothEncodings(std::string_view text) {

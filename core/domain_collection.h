@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/internal/domain_rule.h"
+#include "core/native_file.h"
 #include "core/progress.h"
 #include "core/string_list.h"
 
@@ -46,9 +47,9 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
 void CollectDomainsFromFile(const std::string& file_name,
                             std::string_view exceptions, StringList& result);
 
-// Like CollectDomainsFromFile(), reading the open file descriptor `fd` to its
-// end; `name` stands for the file in messages.
-void CollectDomainsFromDescriptor(int fd, const std::string& name,
+// Like CollectDomainsFromFile(), reading the open `file` to its end; `name`
+// stands for it in messages.
+void CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
                                   std::string_view exceptions,
                                   StringList& result);
 

@@ -7,12 +7,25 @@ Failure Failure::CannotOpen(std::string_view file_name) {
                  " kann nicht geöffnet werden");
 }
 
-Failure Failure::CannotCreate(std::string_view file_name) {
-  return Failure("Datei " + std::string(file_name) +
-                 " kann nicht erstellt werden");
+namespace {
+
+std::string WithReason(std::string message, std::string_view reason) {
+  if (!reason.empty()) message += ": " + std::string(reason);
+  return message;
 }
 
-Failure Failure::StreamWriteError() { return Failure("Stream-Schreibfehler"); }
+}  // namespace
+
+Failure Failure::CannotCreate(std::string_view file_name,
+                              std::string_view reason) {
+  return Failure(WithReason(
+      "Datei " + std::string(file_name) + " kann nicht erstellt werden",
+      reason));
+}
+
+Failure Failure::StreamWriteError(std::string_view reason) {
+  return Failure(WithReason("Stream-Schreibfehler", reason));
+}
 
 Failure Failure::CannotInsertLine() {
   return Failure("Zeile kann nicht eingefügt werden");

@@ -16,10 +16,12 @@ class Failure : public std::runtime_error {
 
   // A file cannot be opened or read to its end.
   static Failure CannotOpen(std::string_view file_name);
-  // A file cannot be created or replaced.
-  static Failure CannotCreate(std::string_view file_name);
+  // A file cannot be created or replaced; `reason`, where the system gives
+  // one, says why.
+  static Failure CannotCreate(std::string_view file_name,
+                              std::string_view reason = {});
   // Fewer bytes reached a file than were written.
-  static Failure StreamWriteError();
+  static Failure StreamWriteError(std::string_view reason = {});
   // A list refuses an entry.
   static Failure CannotInsertLine();
   // Memory is exhausted.
@@ -28,6 +30,13 @@ class Failure : public std::runtime_error {
   // The message as shown to the user: a "." is appended when its last byte
   // has a greater value than ".".
   std::string ForDisplay() const;
+};
+
+// A pipe's reader went away before everything was written to it: a stream
+// write error that a filter ends on quietly, as it ends on SIGPIPE.
+class ReaderGone : public Failure {
+ public:
+  ReaderGone() : Failure(StreamWriteError()) {}
 };
 
 }  // namespace core

@@ -1,9 +1,5 @@
 #include "core/line_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -25,7 +21,7 @@
 #include "core/internal/prefetch.h"
 #include "core/internal/save_signals.h"
 #include "core/internal/string_list_impl.h"
-#include "core/internal/unique_fd.h"
+#include "core/internal/unique_file.h"
 
 namespace core {
 namespace {
@@ -67,8 +63,8 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
 // both halves at once. Tells `progress` the bytes read after each step of
 // the first half. False when the file ends sooner by now, a read fails or no
 // thread starts; the caller then reads as usual. Throws Cancelled.
-bool ReadInTwoHalves(int fd, char* into, std::size_t size, off_t offset,
-                     const Progress& progress) {
+bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
+                     std::uint64_t offset, const Progress& progress) {
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> done[2] = {0, 0};
   bool cancelled = false;
@@ -78,9 +74,8 @@ bool ReadInTwoHalves(int fd, char* into, std::size_t size, off_t offset,
     const std::size_t end = h == 0 ? size / 2 : size;
     for (std::size_t at = begin; at < end && !stop.load(); at += kReadChunk) {
       const std::size_t step = std::min(kReadChunk, end - at);
-      if (internal::ReadAt(fd, into + at, step,
-                           offset + static_cast<off_t>(at)) !=
-          static_cast<ssize_t>(step)) {
+      if (internal::ReadAt(file, into + at, step, offset + at) !=
+          static_cast<std::int64_t>(step)) {
         return false;
       }
       done[h] += step;
@@ -113,35 +108,35 @@ bool ReadInTwoHalves(int fd, char* into, std::size_t size, off_t offset,
   return first_whole && second_whole;
 }
 
-// Reads everything from `fd` into one block, up to a NUL byte. What comes
+// Reads everything from `file` into one block, up to a NUL byte. What comes
 // after it is not kept; of a pipe or socket it is read to the end all the
 // same, so that the writer is not killed, while a file or device (say
 // /dev/zero) is left there. A read error reports the file as not openable
 // rather than handing on a part of it.
-FileBytes ReadToEnd(int fd, const std::string& file_name,
+FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
                     const Progress& progress) {
-  struct stat info {};
-  const bool sized = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  const bool drain = internal::IsPipeOrSocket(fd);
-  const std::uint64_t total =
-      sized ? static_cast<std::uint64_t>(info.st_size) : 0;
+  const std::optional<std::uint64_t> sized = internal::RegularFileSize(file);
+  const bool drain = internal::IsPipeOrSocket(file);
+  const std::uint64_t total = sized.value_or(0);
   FileBytes bytes{
-      ByteBlock(sized ? static_cast<std::size_t>(info.st_size) : kReadAhead),
-      0};
+      ByteBlock(sized ? static_cast<std::size_t>(*sized) : kReadAhead), 0};
   char probe[kReadAhead];  // tells the end of a full block from more data
   std::uint64_t done = 0;
   if (progress && !progress(done, total)) throw Cancelled();
-  const off_t start = sized ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (start >= 0 &&
-      total >= kTwoHalvesFrom + static_cast<std::uint64_t>(start)) {
-    const auto size = static_cast<std::size_t>(total - start);
-    if (ReadInTwoHalves(fd, bytes.block.data(), size, start, progress)) {
+  const std::optional<std::uint64_t> start =
+      sized ? internal::Position(file) : std::nullopt;
+  if (start && total >= kTwoHalvesFrom + *start) {
+    const auto size = static_cast<std::size_t>(total - *start);
+    const bool whole =
+        ReadInTwoHalves(file, bytes.block.data(), size, *start, progress);
+    if (whole) {
       done = size;
       if (TakeRead(bytes, bytes.block.data(), size)) return bytes;
-      // Bytes that a writer has added since are read as usual.
-      if (lseek(fd, start + static_cast<off_t>(size), SEEK_SET) < 0) {
-        throw Failure::CannotOpen(file_name);
-      }
+    }
+    // Bytes that a writer has added since are read as usual, and so is the
+    // file that has shrunk.
+    if (!internal::SetPosition(file, whole ? *start + size : *start)) {
+      throw Failure::CannotOpen(file_name);
     }
   }
   internal::KeepWaiting keep_waiting;
@@ -152,8 +147,8 @@ FileBytes ReadToEnd(int fd, const std::string& file_name,
     const std::size_t room = bytes.block.capacity() - bytes.size;
     const bool into_block = !text_ended && room > 0;
     char* into = into_block ? bytes.block.data() + bytes.size : probe;
-    const ssize_t got = internal::ReadSome(
-        fd, into, std::min(into_block ? room : sizeof probe, kReadChunk),
+    const std::int64_t got = internal::ReadSome(
+        file, into, std::min(into_block ? room : sizeof probe, kReadChunk),
         keep_waiting);
     if (got < 0) throw Failure::CannotOpen(file_name);
     if (got == 0) return bytes;
@@ -182,9 +177,9 @@ class LineWriter {
     return size;
   }
 
-  // Writes them all to `fd`; false, with errno set, when the system
-  // refuses. Throws Cancelled.
-  bool WriteTo(int fd) const {
+  // Writes them all to `file`; false, with the system's error set, when
+  // the system refuses. Throws Cancelled.
+  bool WriteTo(NativeFile file) const {
     std::size_t used = 0;
     const std::size_t count = list_.Count();
     for (std::size_t i = 0; i < count; ++i) {
@@ -194,11 +189,11 @@ class LineWriter {
       }
       const std::string_view entry = list_[i];
       if (used + entry.size() + 2 > kBufferSize) {
-        if (!Write(fd, std::string_view(buffer_.get(), used))) return false;
+        if (!Write(file, std::string_view(buffer_.get(), used))) return false;
         used = 0;
       }
       if (entry.size() + 2 > kBufferSize) {
-        if (!Write(fd, entry) || !Write(fd, "\r\n")) return false;
+        if (!Write(file, entry) || !Write(file, "\r\n")) return false;
         continue;
       }
       if (!entry.empty())
@@ -207,12 +202,12 @@ class LineWriter {
       buffer_[used++] = '\r';
       buffer_[used++] = '\n';
     }
-    return Write(fd, std::string_view(buffer_.get(), used));
+    return Write(file, std::string_view(buffer_.get(), used));
   }
 
  private:
-  bool Write(int fd, std::string_view bytes) const {
-    return internal::WriteAll(fd, bytes, keep_waiting_);
+  bool Write(NativeFile file, std::string_view bytes) const {
+    return internal::WriteAll(file, bytes, keep_waiting_);
   }
 
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
@@ -230,12 +225,12 @@ void TakeLines(StringList& list, FileBytes bytes) {
                                                 std::move(lines));
 }
 
-// Reads `fd` into `list`, as LoadLinesFromFile() says.
-void LoadLines(StringList& list, int fd, const std::string& name,
+// Reads `file` into `list`, as LoadLinesFromFile() says.
+void LoadLines(StringList& list, NativeFile file, const std::string& name,
                const Progress& progress) {
   internal::ReportingOutOfMemory([&] {
     // ReadToEnd() has cut the text at its NUL byte already.
-    TakeLines(list, ReadToEnd(fd, name, progress));
+    TakeLines(list, ReadToEnd(file, name, progress));
   });
 }
 
@@ -247,9 +242,9 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name) {
 
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress) {
-  const internal::UniqueFd fd = internal::OpenForReading(file_name);
-  if (!fd.valid()) throw Failure::CannotOpen(file_name);
-  LoadLines(list, fd.get(), file_name, progress);
+  const internal::UniqueFile file = internal::OpenForReading(file_name);
+  if (!file.valid()) throw Failure::CannotOpen(file_name);
+  LoadLines(list, file.get(), file_name, progress);
 }
 
 void LoadLinesFromText(StringList& list, std::string_view text) {
@@ -263,16 +258,16 @@ void LoadLinesFromText(StringList& list, std::string_view text) {
   });
 }
 
-void LoadLinesFromDescriptor(StringList& list, int fd,
+void LoadLinesFromDescriptor(StringList& list, NativeFile file,
                              const std::string& name) {
-  LoadLines(list, fd, name, Progress());
+  LoadLines(list, file, name, Progress());
 }
 
 std::string ReadWholeFile(const std::string& file_name) {
   return internal::ReportingOutOfMemory([&] {
-    const internal::UniqueFd fd = internal::OpenForReading(file_name);
+    const internal::UniqueFile file = internal::OpenForReading(file_name);
     std::optional<std::string> content;
-    if (fd.valid()) content = internal::ReadRest(fd.get());
+    if (file.valid()) content = internal::ReadRest(file.get());
     if (!content) throw Failure::CannotOpen(file_name);
     return std::move(*content);
   });
@@ -290,17 +285,20 @@ void SaveLinesToFile(const StringList& list, const std::string& file_name,
     return LineWriter(internal::StringListAccess::Impl(list), keep_waiting);
   });
   internal::ReplaceFileContents(
-      file_name, internal::FileContent{writer.Size(), [&writer](int fd) {
-                                         return writer.WriteTo(fd);
-                                       }});
+      file_name,
+      internal::FileContent{writer.Size(), [&writer](NativeFile file) {
+                              return writer.WriteTo(file);
+                            }});
 }
 
 void CleanUpSavesOnSignals() { internal::SaveSignalGuard::Enable(); }
 
-void WriteLines(const StringList& list, int fd) {
+void WriteLines(const StringList& list, NativeFile file) {
   const LineWriter writer = internal::ReportingOutOfMemory(
       [&] { return LineWriter(internal::StringListAccess::Impl(list), {}); });
-  if (!writer.WriteTo(fd)) throw Failure::StreamWriteError();
+  if (writer.WriteTo(file)) return;
+  if (internal::ReaderHasLeft()) throw ReaderGone();
+  throw Failure::StreamWriteError();
 }
 
 }  // namespace core

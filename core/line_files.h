@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/native_file.h"
 #include "core/progress.h"
 #include "core/string_list.h"
 
@@ -26,9 +27,10 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name,
 // it: pasted text reads as a loaded file does.
 void LoadLinesFromText(StringList& list, std::string_view text);
 
-// Like LoadLinesFromFile(), but reads the open file descriptor `fd` to its
-// end; `name` stands for the file in messages.
-void LoadLinesFromDescriptor(StringList& list, int fd, const std::string& name);
+// Like LoadLinesFromFile(), but reads the open `file` to its end; `name`
+// stands for it in messages.
+void LoadLinesFromDescriptor(StringList& list, NativeFile file,
+                             const std::string& name);
 
 // The whole content of the file `file_name`, as bytes. Throws
 // Failure::CannotOpen(), Failure::OutOfMemory().
@@ -46,15 +48,17 @@ void SaveLinesToFile(const StringList& list, const std::string& file_name);
 void SaveLinesToFile(const StringList& list, const std::string& file_name,
                      const Progress& progress);
 
-// Writes every entry of `list`, each followed by CR LF, to the open file
-// descriptor `fd`. Throws Failure::StreamWriteError().
-void WriteLines(const StringList& list, int fd);
+// Writes every entry of `list`, each followed by CR LF, to the open `file`
+// where it stands. Throws ReaderGone when the file is a pipe whose reader
+// went away, else Failure::StreamWriteError().
+void WriteLines(const StringList& list, NativeFile file);
 
-// Lets a signal that ends the program during a save (SIGINT, SIGTERM,
-// SIGHUP, and SIGPIPE unless ignored) first undo it, so that the old file
-// stays as it was and nothing is left behind, and lets a save beyond the
-// file size limit fail rather than end the program (SIGXFSZ). A program
-// calls it once, at its start; without it, saves touch no signal.
+// Lets what ends the program from outside during a save (SIGINT, SIGTERM,
+// SIGHUP, and SIGPIPE unless ignored; on Windows Ctrl+C, Ctrl+Break and a
+// closed console) first undo it, so that the old file stays as it was and
+// nothing is left behind, and lets a save beyond the file size limit fail
+// rather than end the program (SIGXFSZ). A program calls it once, at its
+// start; without it, saves touch no signal.
 void CleanUpSavesOnSignals();
 
 }  // namespace core

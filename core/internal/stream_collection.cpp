@@ -15,7 +15,6 @@
 #include "core/internal/helper_thread.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/string_list_impl.h"
-#include "core/internal/unique_fd.h"
 
 namespace core::internal {
 namespace {
@@ -145,16 +144,16 @@ class StreamBuffer {
 
 // Reads into `into`; 0 at the end. A read error reports the file as not
 // openable, as loading it would.
-std::size_t ReadChunk(int fd, char* into, std::size_t size,
+std::size_t ReadChunk(NativeFile file, char* into, std::size_t size,
                       const std::string& name) {
-  const ssize_t got = ReadSome(fd, into, size);
+  const std::int64_t got = ReadSome(file, into, size);
   if (got < 0) throw Failure::CannotOpen(name);
   return static_cast<std::size_t>(got);
 }
 
 }  // namespace
 
-void CollectFromDescriptor(int fd, const std::string& name,
+void CollectFromDescriptor(NativeFile file, const std::string& name,
                            std::string_view exceptions, StringList& result,
                            std::size_t chunk_size) {
   StringListImpl& domains = StringListAccess::Impl(result);
@@ -165,11 +164,11 @@ void CollectFromDescriptor(int fd, const std::string& name,
     ChunkScanner scanner(exceptions, domains,
                          buffer.chunk_size() >= kTwoThreadsChunk &&
                              domains.order() == StringListImpl::Order::kSorted);
-    const bool drain = IsPipeOrSocket(fd);
+    const bool drain = IsPipeOrSocket(file);
     bool text_goes_on = true;
     for (;;) {
       const std::size_t got =
-          ReadChunk(fd, buffer.chunk(), buffer.chunk_size(), name);
+          ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
       if (got == 0) break;
       // After a NUL byte the rest of a pipe is read but not looked at, so
       // that the program writing into it is not cut off.

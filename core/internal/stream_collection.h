@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/native_file.h"
 #include "core/string_list.h"
 
 namespace core::internal {
@@ -14,7 +15,7 @@ inline constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
 
 // CollectDomainsFromDescriptor() reading at most `chunk_size` bytes at a
 // time (at least 1), so that tests can cut lines anywhere.
-void CollectFromDescriptor(int fd, const std::string& name,
+void CollectFromDescriptor(NativeFile file, const std::string& name,
                            std::string_view exceptions, StringList& result,
                            std::size_t chunk_size);
 

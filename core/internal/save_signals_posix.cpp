@@ -1,7 +1,6 @@
-#include "core/internal/save_signals.h"
-
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,9 +11,12 @@
 #include <string_view>
 
 #include "core/internal/file_io.h"
+#include "core/internal/save_signals.h"
 
 namespace core::internal {
 namespace {
+
+constexpr int kUndoSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 std::atomic<bool> enabled{false};
 
@@ -28,6 +30,9 @@ const char* restore_bytes = nullptr;
 std::size_t restore_size = 0;
 std::atomic<int> restore_fd{-1};
 struct sigaction previous_actions[NSIG];
+// The guard's own, kept here since guards run one at a time.
+struct sigaction previous_xfsz {};
+sigset_t previous_mask{};
 
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -86,23 +91,23 @@ SaveSignalGuard::SaveSignalGuard()
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous_xfsz_);
+  sigaction(SIGXFSZ, &ignore, &previous_xfsz);
   // The handler forwards to this thread, so it must be able to take them.
-  pthread_sigmask(SIG_UNBLOCK, &ours, &previous_mask_);
+  pthread_sigmask(SIG_UNBLOCK, &ours, &previous_mask);
 }
 
 SaveSignalGuard::~SaveSignalGuard() {
   RemoveOnSignal("");
-  RestoreOnSignal(-1, {});
+  StopRestoring();
   if (!active_) return;
   for (const int signal_number : kUndoSignals) {
     if (previous_actions[signal_number].sa_handler != SIG_IGN) {
       sigaction(signal_number, &previous_actions[signal_number], nullptr);
     }
   }
-  sigaction(SIGXFSZ, &previous_xfsz_, nullptr);
+  sigaction(SIGXFSZ, &previous_xfsz, nullptr);
   saving_thread.store(0);
-  pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
 }
 
 void SaveSignalGuard::RemoveOnSignal(const std::string& path) {
@@ -112,11 +117,16 @@ void SaveSignalGuard::RemoveOnSignal(const std::string& path) {
   remove_armed.store(true, std::memory_order_release);
 }
 
-void SaveSignalGuard::RestoreOnSignal(int fd, std::string_view old_bytes) {
+void SaveSignalGuard::RestoreOnSignal(NativeFile fd,
+                                      std::string_view old_bytes) {
   restore_fd.store(-1, std::memory_order_release);
   restore_bytes = old_bytes.data();
   restore_size = old_bytes.size();
   restore_fd.store(fd, std::memory_order_release);
+}
+
+void SaveSignalGuard::StopRestoring() {
+  restore_fd.store(-1, std::memory_order_release);
 }
 
 }  // namespace core::internal

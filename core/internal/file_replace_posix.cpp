@@ -1,5 +1,3 @@
-#include "core/internal/file_replace.h"
-
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -9,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +14,10 @@
 
 #include "core/failure.h"
 #include "core/internal/file_io.h"
+#include "core/internal/file_io_posix.h"
+#include "core/internal/file_replace.h"
 #include "core/internal/save_signals.h"
-#include "core/internal/unique_fd.h"
+#include "core/internal/unique_file.h"
 
 namespace core::internal {
 namespace {
@@ -41,7 +40,7 @@ bool MayWrite(const std::string& path) {
 }
 
 void SyncDirectory(const std::string& directory) {
-  const UniqueFd fd = OpenFolder(directory);
+  const UniqueFile fd = OpenFolder(directory);
   if (fd.valid()) fsync(fd.get());
 }
 
@@ -173,7 +172,7 @@ class Sibling {
 
   std::string directory_;
   SaveSignalGuard& signals_;
-  UniqueFd fd_;
+  UniqueFile fd_;
   std::string path_;  // empty while the file has no name
 };
 
@@ -210,7 +209,7 @@ BesideOutcome WriteBeside(const std::string& target, const FileContent& content,
 void OverwriteKeepingOld(const std::string& target, const FileContent& content,
                          const std::string& file_name,
                          SaveSignalGuard& signals) {
-  UniqueFd fd = OpenForUpdate(target);
+  UniqueFile fd = OpenForUpdate(target);
   if (!fd.valid()) throw Failure::CannotCreate(file_name);
   const std::optional<std::string> old = ReadAllAt(fd.get());
   if (!old) throw Failure::CannotCreate(file_name);
@@ -225,7 +224,7 @@ void OverwriteKeepingOld(const std::string& target, const FileContent& content,
       lseek(fd.get(), 0, SEEK_SET) == 0 && content.write_to(fd.get()) &&
       ftruncate(fd.get(), static_cast<off_t>(content.size)) == 0 &&
       fsync(fd.get()) == 0;
-  signals.RestoreOnSignal(-1, {});
+  signals.StopRestoring();
   if (written) return;
   // Old blocks are rewritten where they lie, which needs no new space.
   WriteAllAt(fd.get(), *old);
@@ -238,7 +237,7 @@ void OverwriteKeepingOld(const std::string& target, const FileContent& content,
 // A pipe that no program reads is refused at once rather than waited for.
 void WriteInPlace(const std::string& file_name, const FileContent& content,
                   bool remove_on_failure, SaveSignalGuard& signals) {
-  UniqueFd fd = OpenForWriting(file_name, O_CREAT | O_TRUNC, 0666);
+  UniqueFile fd = OpenForWriting(file_name, O_CREAT | O_TRUNC, 0666);
   if (!fd.valid()) throw Failure::CannotCreate(file_name);
   if (remove_on_failure) signals.RemoveOnSignal(file_name);
   if (content.write_to(fd.get()) && fd.Close()) return;

@@ -1,8 +1,8 @@
-#include "core/internal/huge_page_allocator.h"
-
 #include <sys/mman.h>
 
 #include <new>
+
+#include "core/internal/huge_page_allocator.h"
 
 namespace core::internal {
 

@@ -1,0 +1,36 @@
+#include <fcntl.h>
+
+#include <charconv>
+#include <cstdio>
+
+#include "cli/console.h"
+#include "cli/program.h"
+
+int main(int argc, char** argv) { return cli::RunProgram(argc, argv); }
+
+namespace cli {
+
+void WriteOut(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void WriteError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+std::optional<core::NativeFile> OpenOutputNamedBy(std::string_view path) {
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = path.substr(prefix.size());
+    int fd = -1;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+    if (error == std::errc() && end == digits.data() + digits.size() &&
+        fcntl(fd, F_GETFD) != -1) {
+      return fd;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace cli

@@ -1,0 +1,87 @@
+// domainsammler-cli: the window's job for scripts and many files at once.
+
+#include "cli/program.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "core/domain_collection.h"
+#include "core/failure.h"
+#include "core/line_files.h"
+#include "core/native_file.h"
+#include "core/string_list.h"
+
+namespace cli {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+// What a shell reports for a filter that SIGPIPE ended.
+constexpr int kReaderGone = 128 + 13;
+
+// The open output that an output path stands for, so that it is written as
+// it stands, appended to where it appends, rather than replaced as a file.
+std::optional<core::NativeFile> OutputNamedBy(std::string_view path) {
+  if (path == "-" || path == "/dev/stdout") return core::StandardOutput();
+  if (path == "/dev/stderr") return core::StandardError();
+  return OpenOutputNamedBy(path);
+}
+
+// Each file is streamed, so memory grows with the domains, not the files.
+void Collect(const Request& request) {
+  core::StringList domains(core::StringList::Order::kSorted);
+  const std::string exceptions = core::ExceptionsForBothEncodings(
+      request.exceptions_file ? core::ReadWholeFile(*request.exceptions_file)
+                              : request.exceptions);
+  for (const std::string& file : request.address_files) {
+    if (file == "-") {
+      core::CollectDomainsFromDescriptor(core::StandardInput(), file,
+                                         exceptions, domains);
+    } else {
+      core::CollectDomainsFromFile(file, exceptions, domains);
+    }
+  }
+  const std::optional<core::NativeFile> output =
+      request.output ? OutputNamedBy(*request.output) : core::StandardOutput();
+  if (output) {
+    core::WriteLines(domains, *output);
+  } else {
+    core::SaveLinesToFile(domains, *request.output);
+  }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  core::CleanUpSavesOnSignals();
+  const std::optional<Request> request = ParseCommandLine(argc, argv);
+  if (!request) {
+    WriteError(kUsage);
+    WriteError("Mehr mit: domainsammler-cli --help\n");
+    return kUsageError;
+  }
+  switch (request->kind) {
+    case Request::Kind::kHelp:
+      WriteOut(HelpText());
+      return 0;
+    case Request::Kind::kVersion:
+      WriteOut("domainsammler-cli " DOMAINSAMMLER_VERSION "\n");
+      return 0;
+    case Request::Kind::kCollect:
+      break;
+  }
+  try {
+    Collect(*request);
+  } catch (const core::ReaderGone&) {
+    return kReaderGone;  // as a filter ends whose reader has left
+  } catch (const core::Failure& failure) {
+    WriteError("domainsammler-cli: " + failure.ForDisplay() + "\n");
+    return kFailed;
+  }
+  return 0;
+}
+
+}  // namespace cli
