@@ -229,12 +229,20 @@ void WriteInPlace(UniqueFile file, const FileContent& content) {
 void ReplaceFileContents(const std::string& file_name,
                          const FileContent& content) {
   SaveSignalGuard signals;
+  const std::wstring wide = Widen(file_name);
+  // Refused before the system is asked for write access, which it would
+  // refuse too, but without saying why.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
+          FILE_ATTRIBUTE_READONLY) {
+    throw Failure::CannotCreate(file_name, "Sie ist schreibgeschützt");
+  }
   // Opened as a save writes it, to learn what it is, and that no other
   // program holds it without letting others write, before anything is
   // written.
-  UniqueFile probe =
-      Opened(CreateFileW(Widen(file_name).c_str(), GENERIC_WRITE, kShareAll,
-                         nullptr, OPEN_EXISTING, 0, nullptr));
+  UniqueFile probe = Opened(CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
   if (!probe.valid()) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) throw CannotCreate(file_name, error);
@@ -253,10 +261,6 @@ void ReplaceFileContents(const std::string& file_name,
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(probe.get(), &info)) {
     throw CannotCreate(file_name, GetLastError());
-  }
-  // An administrator may write a read-only file; a save still leaves it be.
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw Failure::CannotCreate(file_name, "Sie ist schreibgeschützt");
   }
   probe.Close();
   // A second name would keep the old bytes.

@@ -1,8 +1,6 @@
 #include "core/internal/stream_collection.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -10,6 +8,7 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/internal/byte_scan.h"
+#include "core/internal/file_io.h"
 #include "core/internal/fold_hash.h"
 #include "core/line_files.h"
 #include "tests/support/string_lists.h"
@@ -22,13 +21,14 @@ using std::string_literals::operator""s;
 using test::Entries;
 using test::Lines;
 
-// A descriptor that reads `bytes` from the start.
-int DescriptorOf(const std::string& bytes) {
-  const int fd = memfd_create("addresses", MFD_CLOEXEC);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-  lseek(fd, 0, SEEK_SET);
-  return fd;
+// An open file that reads `bytes` from the start.
+internal::UniqueFile FileOf(const std::string& bytes) {
+  static const test::TempDir dir;
+  const std::string path = dir.File("addresses.txt");
+  test::WriteBytes(path, bytes);
+  internal::UniqueFile file = internal::OpenForReading(path);
+  EXPECT_TRUE(file.valid());
+  return file;
 }
 
 // The domains that loading `bytes` and then collecting would add.
@@ -36,9 +36,7 @@ Lines LoadedAndCollected(const std::string& bytes, std::string_view exceptions,
                          std::size_t capacity, bool* refused,
                          StringList::Order order = StringList::Order::kSorted) {
   StringList lines;
-  const int fd = DescriptorOf(bytes);
-  LoadLinesFromDescriptor(lines, fd, "x");
-  close(fd);
+  LoadLinesFromDescriptor(lines, FileOf(bytes).get(), "x");
   StringList result(order, capacity);
   *refused = false;
   try {
@@ -53,14 +51,13 @@ Lines Streamed(const std::string& bytes, std::string_view exceptions,
                std::size_t capacity, std::size_t chunk, bool* refused,
                StringList::Order order = StringList::Order::kSorted) {
   StringList result(order, capacity);
-  const int fd = DescriptorOf(bytes);
+  const internal::UniqueFile file = FileOf(bytes);
   *refused = false;
   try {
-    internal::CollectFromDescriptor(fd, "x", exceptions, result, chunk);
+    internal::CollectFromDescriptor(file.get(), "x", exceptions, result, chunk);
   } catch (const Failure&) {
     *refused = true;
   }
-  close(fd);
   return Entries(result);
 }
 
@@ -149,9 +146,10 @@ TEST(StreamCollectionTest, ListInOrderOfComingGetsDomainsInLineOrder) {
 TEST(StreamCollectionTest, UnreadableFileIsReportedAsOnLoad) {
   const test::TempDir dir;
   StringList result(StringList::Order::kSorted);
+  const std::string folder = test::Utf8(dir.path());
   EXPECT_EQ(
-      test::FailureOf([&] { CollectDomainsFromFile(dir.path(), "", result); }),
-      "Datei " + dir.path().string() + " kann nicht geöffnet werden");
+      test::FailureOf([&] { CollectDomainsFromFile(folder, "", result); }),
+      "Datei " + folder + " kann nicht geöffnet werden");
   EXPECT_EQ(test::FailureOf(
                 [&] { CollectDomainsFromFile(dir.File("fehlt"), "", result); }),
             "Datei " + dir.File("fehlt") + " kann nicht geöffnet werden");

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/utf16.h"
+#include "tests/support/string_lists.h"
+#include "tests/support/temp_dir.h"
+
+// Runs the real domainsammler-cli.exe as a Windows shell would: the command
+// line as UTF-16, standard handles redirected to files or pipes.
+namespace {
+
+using test::FilesIn;
+using test::Lines;
+
+struct Outcome {
+  DWORD exit_code = 0;
+  std::string out;
+  std::string err;
+};
+
+// The program's path as Windows names it; the build names it as Linux does
+// when wine runs the tests.
+std::wstring ProgramPath() {
+  std::string path = DOMAINSAMMLER_CLI;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return core::Widen(path);
+}
+
+// `argument` quoted as CommandLineToArgvW() reads it back.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(core::Widen(path).c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+class CliWindowsTest : public ::testing::Test {
+ protected:
+  // Starts the program with `args` and the given standard handles; returns
+  // its process handle.
+  static HANDLE Start(const std::vector<std::string>& args, HANDLE in,
+                      HANDLE out, HANDLE err) {
+    std::wstring command_line = Quoted(ProgramPath());
+    for (const std::string& arg : args) {
+      command_line += L" " + Quoted(core::Widen(arg));
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessW(ProgramPath().c_str(), command_line.data(),
+                               nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                               nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    CloseHandle(process.hThread);
+    return process.hProcess;
+  }
+
+  static DWORD WaitForExit(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return code;
+  }
+
+  // Runs the program with `input` on its standard input, and its output
+  // and errors in files.
+  Outcome Run(const std::vector<std::string>& args,
+              const std::string& input = "") const {
+    const std::string in = dir_.File(".stdin");
+    const std::string out = dir_.File(".stdout");
+    const std::string err = dir_.File(".stderr");
+    test::WriteBytes(in, input);
+    const HANDLE handles[] = {Inheritable(in, GENERIC_READ, OPEN_EXISTING),
+                              Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS),
+                              Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS)};
+    const HANDLE process = Start(args, handles[0], handles[1], handles[2]);
+    for (const HANDLE handle : handles) CloseHandle(handle);
+    const DWORD code = WaitForExit(process);
+    return {code, test::ReadBytes(out), test::ReadBytes(err)};
+  }
+
+  std::string File(const std::string& name, const std::string& bytes) const {
+    const std::string path = dir_.File(name);
+    test::WriteBytes(path, bytes);
+    return path;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(CliWindowsTest, RedirectedOutputGetsEachCrLfOnce) {
+  const std::string addresses =
+      File("a.txt", "a@b.de\r\nc@d.de\nx@\x1A.de\re@b.de");
+  const Outcome outcome = Run({"-x", "", addresses});
+  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+  EXPECT_EQ(outcome.out, "\x1A.de\r\nb.de\r\nd.de\r\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CliWindowsTest, NamesBeyondTheCodePageWorkEverywhere) {
+  const std::string folder = dir_.File("Straße");
+  ASSERT_TRUE(CreateDirectoryW(core::Widen(folder).c_str(), nullptr));
+  const std::string addresses =
+      File("Straße\\Kundenliste Müller.txt", "a@m\xC3\xBCller.de\nb@gmx.de\n");
+  const std::string exceptions = File("Ausnahmen für Ärger.txt", "gmx.de\n");
+  const std::string output = folder + "\\Ärger ½.csv";
+  const Outcome outcome = Run({"-X", exceptions, "-o", output, addresses});
+  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+  EXPECT_EQ(test::ReadBytes(output), "m\xC3\xBCller.de\r\n");
+  EXPECT_EQ(FilesIn(test::PathOf(folder)),
+            (Lines{"Kundenliste Müller.txt", "Ärger ½.csv"}));
+}
+
+// German and whole, also where a name holds umlauts; the old list stays.
+TEST_F(CliWindowsTest, FailuresAreToldInGermanAndWriteNothing) {
+  const std::string good = File("gut.txt", "a@neu.org\r\n");
+  const std::string output = File("Domänen.txt", "alt.de\r\n");
+  const std::string missing = dir_.File("fehlt ü.txt");
+  Outcome outcome = Run({"-o", output, good, missing});
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_EQ(outcome.err, "domainsammler-cli: Datei " + missing +
+                             " kann nicht geöffnet werden.\r\n");
+
+  const HANDLE held =
+      CreateFileW(core::Widen(output).c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  outcome = Run({"-o", output, good});
+  CloseHandle(held);
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_EQ(outcome.err,
+            "domainsammler-cli: Datei " + output +
+                " kann nicht erstellt werden: Sie ist in einem anderen "
+                "Programm geöffnet.\r\n");
+  EXPECT_EQ(test::ReadBytes(output), "alt.de\r\n");
+  EXPECT_EQ(FilesIn(dir_.path()),
+            (Lines{".stderr", ".stdin", ".stdout", "Domänen.txt", "gut.txt"}));
+}
+
+TEST_F(CliWindowsTest, StandardInputFromAPipeIsRead) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+  SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
+  const std::string out = dir_.File("out.txt");
+  const HANDLE out_file = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE process = Start({"-x", "", "-"}, read_end, out_file, out_file);
+  CloseHandle(read_end);
+  CloseHandle(out_file);
+  const std::string text = "a@b.de\nc@d.de\n";
+  DWORD written = 0;
+  ASSERT_TRUE(
+      WriteFile(write_end, text.data(), text.size(), &written, nullptr));
+  CloseHandle(write_end);
+  EXPECT_EQ(WaitForExit(process), 0u);
+  EXPECT_EQ(test::ReadBytes(out), "b.de\r\nd.de\r\n");
+}
+
+// As a filter ends on Linux when its reader leaves: quietly, with the code
+// a shell gives a program that SIGPIPE ended.
+TEST_F(CliWindowsTest, ReaderThatLeavesEndsTheProgramQuietly) {
+  std::string many;
+  for (int i = 0; i < 20'000; ++i) many += "u@d" + std::to_string(i) + ".de\n";
+  const std::string addresses = File("viele.txt", many);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 4096));
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  const std::string err = dir_.File(".stderr");
+  const HANDLE err_file = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE process =
+      Start({"-x", "", addresses}, nullptr, write_end, err_file);
+  CloseHandle(write_end);
+  CloseHandle(err_file);
+  char first[16];
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(read_end, first, sizeof first, &got, nullptr));
+  CloseHandle(read_end);
+  EXPECT_EQ(WaitForExit(process), 141u);
+  EXPECT_EQ(test::ReadBytes(err), "");
+}
+
+}  // namespace
