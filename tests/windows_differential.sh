@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Windows program under wine gives the Linux program's output byte for
+# byte: on both generated shapes, on random bytes and lines, with
+# exceptions, and on standard input from a pipe.
+#
+#   windows_differential.sh LINUX_CLI WINDOWS_CLI GENERATOR [LINES]
+set -euo pipefail
+linux=$1
+windows=$2
+generator=$3
+lines=${4:-10000000}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/domainsammler-differential.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+wine_cli() { "$here/../cmake/run-under-wine" "$windows" "$@"; }
+
+# Runs both on the same arguments, with the file $input (empty: none) through
+# a pipe on standard input; their outputs and exit codes must match.
+input=/dev/null
+same() {
+  local name=$1
+  shift
+  local linux_code=0 windows_code=0
+  cat "$input" | "$linux" "$@" >"$work/linux.out" 2>/dev/null || linux_code=$?
+  cat "$input" | wine_cli "$@" >"$work/windows.out" 2>/dev/null ||
+    windows_code=$?
+  if [[ $linux_code != "$windows_code" ]] ||
+    ! cmp -s "$work/linux.out" "$work/windows.out"; then
+    echo "FAILED: $name: Linux exit $linux_code, Windows exit $windows_code" >&2
+    cmp "$work/linux.out" "$work/windows.out" >&2 || true
+    exit 1
+  fi
+  echo "same: $name ($(wc -c <"$work/linux.out") bytes)"
+}
+
+for shape in benchmark german; do
+  "$generator" "$work/$shape.txt" "$lines" 7 "$shape" >/dev/null
+  same "$shape, $lines lines" "$work/$shape.txt"
+  same "$shape, no exceptions" -x '' "$work/$shape.txt"
+done
+
+for seed in $(seq 1 20); do
+  # Short random lines over a small alphabet, so that domains repeat, with
+  # every kind of line end, upper case, blanks and now and then a NUL.
+  python3 - "$seed" >"$work/random-$seed.txt" <<'PY'
+import random, sys
+r = random.Random(int(sys.argv[1]))
+alphabet = b"aAbB.@@ \t-\xc3\xbc\xe4\x1a"
+ends = [b"\n", b"\r\n", b"\r", b"\n\r"]
+out = bytearray()
+for _ in range(r.randrange(1, 3000)):
+    out += bytes(r.choice(alphabet) for _ in range(r.randrange(0, 12)))
+    out += r.choice(ends)
+    if r.random() < 0.001:
+        out += b"\0"
+sys.stdout.buffer.write(bytes(out))
+PY
+  same "random file $seed" -x 'a.b b@' "$work/random-$seed.txt"
+done
+
+# Standard input from a pipe, between two files.
+input=$work/german.txt
+same "a pipe" -x '' "$work/random-1.txt" - "$work/random-2.txt"
