@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
 #include <exception>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "ui/busy_cursor.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -108,18 +108,10 @@ void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
   if (unit_ == Unit::kNone) return;  // the busy indicator it opened with
   const std::uint64_t done = done_;
   const std::uint64_t total = total_;
-  const QLocale german(QLocale::German);
-  QString text;
-  if (unit_ == Unit::kBytes) {
-    text =
-        QStringLiteral("%1 gelesen")
-            .arg(german.formattedDataSize(static_cast<qint64>(done), 1,
-                                          QLocale::DataSizeTraditionalFormat));
-  } else {
-    text = QStringLiteral("%1 von %2 Zeilen")
-               .arg(german.toString(static_cast<qulonglong>(done)),
-                    german.toString(static_cast<qulonglong>(total)));
-  }
+  const auto unit = unit_ == Unit::kBytes ? window::ProgressUnit::kBytes
+                                           : window::ProgressUnit::kLines;
+  const QString text =
+      QString::fromStdString(window::ProgressText(unit, done, total));
   dialog.setLabelText(Ongoing(label_) + QLatin1Char('\n') + text);
   if (total == 0) {
     dialog.setRange(0, 0);  // a busy indicator: the end is unknown

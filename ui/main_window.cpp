@@ -28,15 +28,20 @@
 #include "core/line_files.h"
 #include "ui/application.h"
 #include "ui/background_work.h"
-#include "ui/window_placement.h"
+#include "window/placement.h"
+#include "window/texts.h"
 #include "ui_main_window.h"
 
 namespace {
 
-// Where the window's frame stands and how large it is, as designed, and the
-// client area inside that frame.
-constexpr QRect kDesignedFrame(233, 103, 1302, 654);
-constexpr QSize kDesignedClient(1286, 627);
+QRect ToQRect(const window::Rect& rect) {
+  return {rect.left, rect.top, rect.width, rect.height};
+}
+
+window::Rect ToRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
 // Wide enough for the file dialogs' name, size, type and date columns.
 constexpr QSize kFileDialogSize(960, 560);
 
@@ -96,15 +101,19 @@ class Busy {
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
-      addresses_model_(std::make_unique<StringListModel>(addresses_)),
-      domains_model_(
-          std::make_unique<StringListModel>(domains_, core::kMaxDomainLength)) {
+      addresses_model_(
+          std::make_unique<StringListModel>(lists_.addresses())),
+      domains_model_(std::make_unique<StringListModel>(
+          lists_.domains(), lists_.CutLength(lists_.domains()))) {
   ui_->setupUi(this);
-  setMinimumSize(MinimumClientSize());
-  const QRect frame =
-      FitOnScreen(kDesignedFrame, screen()->availableGeometry());
+  const window::Size least = window::MinimumClientSize();
+  setMinimumSize(least.width, least.height);
+  const QRect frame = ToQRect(window::FitOnScreen(
+      window::kDesignedFrame, ToRect(screen()->availableGeometry())));
   move(frame.topLeft());
-  resize(kDesignedClient - (kDesignedFrame.size() - frame.size()));
+  const QRect designed = ToQRect(window::kDesignedFrame);
+  resize(QSize(window::kDesignedClient.width, window::kDesignedClient.height) -
+         (designed.size() - frame.size()));
   setAcceptDrops(true);
   ui_->ListBox1->setModel(addresses_model_.get());
   ui_->ListBox2->setModel(domains_model_.get());
@@ -121,6 +130,14 @@ MainWindow::MainWindow(QWidget* parent)
   ui_->ListBox1->SetAcceptsPaste(true);
   connect(ui_->ListBox1, &UniformListView::pasteRequested, this,
           [this] { RunCommand([this] { PasteAddresses(); }); });
+  for (UniformListView* view : {ui_->ListBox1, ui_->ListBox2}) {
+    const core::StringList& list = view == ui_->ListBox1 ? lists_.addresses()
+                                                         : lists_.domains();
+    connect(view, &UniformListView::copyRequested, this,
+            [this, &list](const std::vector<window::RowRange>& ranges) {
+              RunCommand([&] { CopyRows(list, ranges); });
+            });
+  }
   for (const StringListModel* model :
        {addresses_model_.get(), domains_model_.get()}) {
     connect(model, &QAbstractItemModel::modelReset, this,
@@ -135,17 +152,10 @@ void MainWindow::LoadSoon(const std::string& file_name) {
 }
 
 void MainWindow::ShowCounts() {
-  const auto count = [](std::size_t entries, const QString& one,
-                        const QString& many) {
-    return entries == 1 ? QStringLiteral("1 ") + one
-                        : QLocale().toString(qulonglong{entries}) +
-                              QLatin1Char(' ') + many;
-  };
-  ui_->addressCount->setText(count(addresses_.Count(),
-                                   QStringLiteral("Adresse"),
-                                   QStringLiteral("Adressen")));
-  ui_->domainCount->setText(count(domains_.Count(), QStringLiteral("Domain"),
-                                  QStringLiteral("Domains")));
+  ui_->addressCount->setText(QString::fromStdString(window::CountText(
+      lists_.addresses().Count(), "Adresse", "Adressen")));
+  ui_->domainCount->setText(QString::fromStdString(
+      window::CountText(lists_.domains().Count(), "Domain", "Domains")));
 }
 
 MainWindow::~MainWindow() = default;
@@ -161,14 +171,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
-  const ComponentPlaces places = PlaceComponents(event->size());
-  ui_->ListBox1->setGeometry(places.addresses);
-  ui_->ListBox2->setGeometry(places.domains);
-  ui_->Button1->setGeometry(places.load);
-  ui_->Button2->setGeometry(places.collect);
-  ui_->ausnahmen->setGeometry(places.exceptions);
-  ui_->addressCount->setGeometry(places.address_count);
-  ui_->domainCount->setGeometry(places.domain_count);
+  const window::ComponentPlaces places =
+      window::PlaceComponents({event->size().width(), event->size().height()});
+  ui_->ListBox1->setGeometry(ToQRect(places.addresses));
+  ui_->ListBox2->setGeometry(ToQRect(places.domains));
+  ui_->Button1->setGeometry(ToQRect(places.load));
+  ui_->Button2->setGeometry(ToQRect(places.collect));
+  ui_->ausnahmen->setGeometry(ToQRect(places.exceptions));
+  ui_->addressCount->setGeometry(ToQRect(places.address_count));
+  ui_->domainCount->setGeometry(ToQRect(places.domain_count));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -221,87 +232,61 @@ void MainWindow::LoadAddressFile() {
   if (!file_name.empty()) LoadFile(file_name);
 }
 
-bool MainWindow::RunInBackground(
-    const QString& label, BackgroundWork::Unit unit,
-    const std::function<void(const core::Progress&)>& work,
-    std::exception_ptr& failure) {
-  BackgroundWork background(this, label, unit);
-  const Busy busy(running_, background);
-  return background.Run([&](const core::Progress& progress) {
-    try {
-      work(progress);
-    } catch (const core::Failure&) {
-      failure = std::current_exception();
-    }
-  });
+bool MainWindow::RunListWork(const QString& label, BackgroundWork::Unit unit,
+                             const window::ListWork& work,
+                             StringListModel* changed) {
+  {
+    BackgroundWork background(this, label, unit);
+    const Busy busy(running_, background);
+    if (!background.Run(work.run)) return false;  // stopped: nothing changes
+  }
+  if (changed == nullptr) {
+    work.apply();
+  } else {
+    const StringListModel::Change change(*changed);
+    work.apply();
+  }
+  return true;
 }
 
 void MainWindow::LoadFile(const std::string& file_name) {
-  ReplaceAddresses(QStringLiteral("Adressdatei wird geladen"),
-                   BackgroundWork::Unit::kBytes,
-                   [&](core::StringList& list, const core::Progress& progress) {
-                     core::LoadLinesFromFile(list, file_name, progress);
-                   });
+  RunListWork(QStringLiteral("Adressdatei wird geladen"),
+              BackgroundWork::Unit::kBytes, lists_.LoadFile(file_name),
+              addresses_model_.get());
 }
 
 void MainWindow::PasteAddresses() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr || !data->hasText()) return;  // a picture, say
-  const QByteArray text = data->text().toUtf8();
-  ReplaceAddresses(
-      QStringLiteral("Adressen werden eingefügt"), BackgroundWork::Unit::kNone,
-      [&](core::StringList& list, const core::Progress&) {
-        core::LoadLinesFromText(
-            list, std::string_view(text.constData(),
-                                   static_cast<std::size_t>(text.size())));
-      });
+  RunListWork(QStringLiteral("Adressen werden eingefügt"),
+              BackgroundWork::Unit::kNone,
+              lists_.LoadText(data->text().toStdString()),
+              addresses_model_.get());
 }
 
-void MainWindow::ReplaceAddresses(
-    const QString& label, BackgroundWork::Unit unit,
-    const std::function<void(core::StringList&, const core::Progress&)>& fill) {
-  core::StringList filled(core::StringList::Order::kAsAdded,
-                          StringListModel::kMaxRows);
-  std::exception_ptr failure;
-  const bool finished = RunInBackground(
-      label, unit,
-      [&](const core::Progress& progress) { fill(filled, progress); }, failure);
-  if (!finished) return;
-  // A refused line keeps the lines before it; other failures leave none,
-  // and the list as it was.
-  if (!failure || filled.Count() > 0) {
-    const StringListModel::Change change(*addresses_model_);
-    addresses_ = std::move(filled);
-  }
-  if (failure) std::rethrow_exception(failure);
+void MainWindow::CopyRows(const core::StringList& list,
+                          const std::vector<window::RowRange>& ranges) {
+  // Handed over as UTF-8 bytes, which X11 serves as they are: no second
+  // copy of a long text, neither now nor when another program asks.
+  RunListWork(QStringLiteral("Auswahl wird kopiert"),
+              BackgroundWork::Unit::kLines,
+              lists_.Copy(list, ranges, "\n", [](std::string text) {
+                auto* data = new QMimeData;
+                data->setData(QStringLiteral("text/plain"),
+                              QByteArray::fromStdString(text));
+                QGuiApplication::clipboard()->setMimeData(data);
+              }));
 }
 
 void MainWindow::CollectAndSave() {
-  const std::string exceptions =
-      core::ExceptionsForBothEncodings(ui_->ausnahmen->text().toStdString());
-  // Collected into a copy while the lists on screen are only read; the copy
-  // takes their place once the run has ended.
-  core::StringList collected(core::StringList::Order::kSorted,
-                             StringListModel::kMaxRows);
-  bool copied = false;
-  std::exception_ptr failure;
-  const bool finished = RunInBackground(
-      QStringLiteral("Domains werden gesammelt"), BackgroundWork::Unit::kLines,
-      [&](const core::Progress& progress) {
-        for (std::size_t i = 0; i < domains_.Count(); ++i) {
-          collected.Add(domains_[i]);
-        }
-        copied = true;
-        core::CollectDomains(addresses_, exceptions, collected, progress);
-      },
-      failure);
-  if (!finished) return;  // stopped: nothing added, nothing saved
-  if (copied) {
-    const StringListModel::Change change(*domains_model_);
-    domains_ = std::move(collected);
+  const QByteArray exceptions = ui_->ausnahmen->text().toUtf8();
+  if (!RunListWork(QStringLiteral("Domains werden gesammelt"),
+                   BackgroundWork::Unit::kLines,
+                   lists_.Collect(std::string_view(exceptions.constData(),
+                                                   exceptions.size())),
+                   domains_model_.get())) {
+    return;  // stopped: nothing added, nothing saved
   }
-  if (failure) std::rethrow_exception(failure);
-
   const std::string file_name =
       ChooseFile(QStringLiteral("Save"), QFileDialog::AcceptSave,
                  QStringLiteral("alle Dateien"), save_choice_);
@@ -311,12 +296,6 @@ void MainWindow::CollectAndSave() {
 void MainWindow::SaveDomains(const std::string& file_name) {
   // In the background too: a pipe or a slow device must not freeze the
   // window, and waiting on one can be stopped.
-  std::exception_ptr failure;
-  RunInBackground(
-      QStringLiteral("Domains werden gespeichert"), BackgroundWork::Unit::kNone,
-      [&](const core::Progress& progress) {
-        core::SaveLinesToFile(domains_, file_name, progress);
-      },
-      failure);
-  if (failure) std::rethrow_exception(failure);
+  RunListWork(QStringLiteral("Domains werden gespeichert"),
+              BackgroundWork::Unit::kNone, lists_.Save(file_name));
 }

@@ -4,15 +4,15 @@
 #include <QFileDialog>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/progress.h"
-#include "core/string_list.h"
+#include <vector>
+
 #include "ui/background_work.h"
 #include "ui/string_list_model.h"
+#include "window/window_lists.h"
 
 namespace Ui {
 class MainWindow;
@@ -20,8 +20,9 @@ class MainWindow;
 
 // The main window "Form1": the address list (ListBox1), the collected
 // domains (ListBox2), "laden" (Button1), "Button2" and the exceptions field
-// (ausnahmen). Loading and collecting run off the GUI thread; while one
-// runs, the commands wait and the lists are only read.
+// (ausnahmen). Loading, collecting, saving and copying run off the GUI
+// thread; while one runs, the lists are only read, and commands given
+// meanwhile are dropped.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -52,11 +53,9 @@ class MainWindow : public QWidget {
   void LoadFile(const std::string& file_name);
   // Replaces the address list by the lines of the clipboard's text.
   void PasteAddresses();
-  // Replaces the address list by what `fill` puts into a new list, unless
-  // it is stopped; a failure keeps the lines before a refused one.
-  void ReplaceAddresses(const QString& label, BackgroundWork::Unit unit,
-                        const std::function<void(core::StringList&,
-                                                 const core::Progress&)>& fill);
+  // Puts the rows `ranges` of `list` on the clipboard, one a line.
+  void CopyRows(const core::StringList& list,
+                const std::vector<window::RowRange>& ranges);
 
   // Says how many addresses and domains the lists hold.
   void ShowCounts();
@@ -67,11 +66,11 @@ class MainWindow : public QWidget {
                          const QString& description, QString& last_choice);
 
   // Runs `work` off the GUI thread (see BackgroundWork) with the window
-  // marked busy. A core::Failure it throws lands in `failure`, so that what
-  // it made until then can still be shown; false when the user stopped it.
-  bool RunInBackground(const QString& label, BackgroundWork::Unit unit,
-                       const std::function<void(const core::Progress&)>& work,
-                       std::exception_ptr& failure);
+  // marked busy, then, unless the user stopped it, applies it, showing the
+  // list of `changed` anew; false when it was stopped.
+  bool RunListWork(const QString& label, BackgroundWork::Unit unit,
+                   const window::ListWork& work,
+                   StringListModel* changed = nullptr);
 
   // Runs `command` unless work is under way, showing what fails.
   void RunCommand(const std::function<void()>& command);
@@ -79,10 +78,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<Ui::MainWindow> ui_;
   QString open_choice_;
   QString save_choice_;
-  core::StringList addresses_{core::StringList::Order::kAsAdded,
-                              StringListModel::kMaxRows};
-  core::StringList domains_{core::StringList::Order::kSorted,
-                            StringListModel::kMaxRows};
+  window::WindowLists lists_;
   std::unique_ptr<StringListModel> addresses_model_;
   std::unique_ptr<StringListModel> domains_model_;
   BackgroundWork* running_ = nullptr;  // the work under way, if any

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/string_list.h"
+#include "window/row_text.h"
+#include "window/window_lists.h"
 
 // Shows a core::StringList as read-only rows, with no object per entry.
 // The list is only read, so another thread may read it at the same time.
@@ -31,11 +33,7 @@ class StringListModel : public QAbstractListModel {
 
   // The most rows a view can show; a list created with this capacity shows
   // all its entries.
-  static constexpr std::size_t kMaxRows = INT_MAX;
-
-  // The most bytes of a row that are drawn and read out; the rest is shown
-  // as "…". Copy and save keep the whole row.
-  static constexpr std::size_t kMaxShownBytes = 4096;
+  static constexpr std::size_t kMaxRows = window::WindowLists::kMaxRows;
 
   // `list` must outlive the model. Entries of `cut_length` bytes (0 for
   // none) may have been cut inside a character.
@@ -43,21 +41,12 @@ class StringListModel : public QAbstractListModel {
                            std::size_t cut_length = 0,
                            QObject* parent = nullptr);
 
-  // How a row's bytes read: as UTF-8 when every byte of them belongs to a
-  // complete UTF-8 character, else as Windows-1252, the code page of older
-  // Windows-made files, a character a byte. A row cut short, at
-  // `cut_length` or at kMaxShownBytes, reads as UTF-8 when all but its cut
-  // last character does, and that character shows as U+FFFD.
+  // How a row's bytes read (see window::RowText()).
   static QString DisplayText(std::string_view bytes,
                              std::size_t cut_length = 0);
 
-  // The whole text of `row`, read as DisplayText() reads it but never
-  // shortened: what a copy takes.
-  QString WholeText(int row) const;
-
-  // The first row from `from` on, wrapping around, whose bytes start with
-  // `prefix` in either case of its ASCII letters; -1 when none does. A
-  // sorted list is searched by bisection.
+  // The row that typing `prefix` moves to, from `from` on (see
+  // window::RowStartingWith()); -1 when none.
   int RowStartingWith(const QString& prefix, int from) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

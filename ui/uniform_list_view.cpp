@@ -1,19 +1,14 @@
 #include "ui/uniform_list_view.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QList>
 #include <QMenu>
 #include <QPainter>
-#include <QPair>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
 
-#include "ui/busy_cursor.h"
 #include "ui/list_accessibility.h"
 #include "ui/string_list_model.h"
 
@@ -154,26 +149,13 @@ void UniformListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void UniformListView::CopySelection() {
-  const auto* rows = qobject_cast<const StringListModel*>(model());
-  if (rows == nullptr || selectionModel() == nullptr) return;
-  // The selected rows as ranges in list order, overlaps merged.
-  QList<QPair<int, int>> ranges;
+  if (selectionModel() == nullptr || !selectionModel()->hasSelection()) return;
+  std::vector<window::RowRange> ranges;
   for (const QItemSelectionRange& range : selectionModel()->selection()) {
-    ranges.append({range.top(), range.bottom()});
+    ranges.push_back({static_cast<std::size_t>(range.top()),
+                      static_cast<std::size_t>(range.bottom())});
   }
-  if (ranges.isEmpty()) return;
-  std::sort(ranges.begin(), ranges.end());
-  const BusyCursor busy;
-  QString text;
-  int next = 0;  // the first row not taken yet
-  for (const auto& [top, bottom] : ranges) {
-    for (int row = std::max(top, next); row <= bottom; ++row) {
-      if (row > ranges.front().first) text += QLatin1Char('\n');
-      text += rows->WholeText(row);
-    }
-    next = std::max(next, bottom + 1);
-  }
-  QGuiApplication::clipboard()->setText(text);
+  emit copyRequested(ranges);
 }
 
 void UniformListView::keyboardSearch(const QString& search) {

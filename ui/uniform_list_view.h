@@ -4,12 +4,15 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QString>
+#include <vector>
+
+#include "window/window_lists.h"
 
 // A single-column list whose rows all have one height, so that showing,
 // scrolling and selecting cost the same for ten rows as for ten million:
 // nothing is laid out per row, only the visible rows are asked for. Over a
-// StringListModel it copies its selected rows, whole, and finds typed
-// prefixes without asking every row for its text.
+// StringListModel it finds typed prefixes without asking every row for its
+// text; copies it leaves to its owner, which may take long for many rows.
 class UniformListView : public QAbstractItemView {
   Q_OBJECT
 
@@ -19,7 +22,7 @@ class UniformListView : public QAbstractItemView {
   // Whether Ctrl+V and "Einfügen" ask for a paste (see pasteRequested()).
   void SetAcceptsPaste(bool accepts) { accepts_paste_ = accepts; }
 
-  // Puts the selected rows on the clipboard, one a line in list order.
+  // Asks for the selected rows to be copied (see copyRequested()).
   void CopySelection();
 
   void keyboardSearch(const QString& search) override;
@@ -33,6 +36,8 @@ class UniformListView : public QAbstractItemView {
  signals:
   // The user asked to replace the rows by the clipboard's text.
   void pasteRequested();
+  // The user asked to copy the selected rows `ranges`.
+  void copyRequested(const std::vector<window::RowRange>& ranges);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/text_encoding.h"
+
 namespace core::internal {
 namespace {
 
@@ -50,6 +52,19 @@ char ToWindows1252(char32_t code_point, char missing) {
   return missing;
 }
 
+void AppendUtf8(char32_t code_point, std::string& to) {
+  if (code_point < 0x80) {
+    to += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    to += static_cast<char>(0xC0 | (code_point >> 6));
+    to += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    to += static_cast<char>(0xE0 | (code_point >> 12));
+    to += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    to += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8ToWindows1252(std::string_view utf8,
@@ -66,3 +81,28 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8,
 }
 
 }  // namespace core::internal
+
+namespace core {
+
+bool IsUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t length = internal::DecodeUtf8(bytes).length;
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    const char32_t high =
+        code >= 0x80 && code < 0xA0 ? internal::kHighControls[code - 0x80] : 0;
+    internal::AppendUtf8(high != 0 ? high : code, text);
+  }
+  return text;
+}
+
+}  // namespace core

@@ -74,6 +74,7 @@ class MainWindowTest : public QObject {
   void ReaderLeavingDuringSaveGivesStreamError();
   void ThreadThatCannotStartGivesBox();
   void CopyTakesSelectedRowsInOrder();
+  void StoppedCopyLeavesClipboardAsItWas();
   void PasteReplacesAddressesAsALoadWould_data();
   void PasteReplacesAddressesAsALoadWould();
   void PasteWhileWorkRunsIsIgnored();
@@ -716,6 +717,32 @@ void MainWindowTest::CopyTakesSelectedRowsInOrder() {
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(),
            QStringLiteral(u"null@a.de\nJürgen <j@b.de>"));
+}
+
+// A copy is made off the window's thread, behind a progress dialog named
+// for it; "Abbrechen" leaves the clipboard as it was.
+void MainWindowTest::StoppedCopyLeavesClipboardAsItWas() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@b.de\nc@d.de\n"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+  UniformListView* view = ListView(window_.get(), "ListBox1");
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  BackgroundWork::SetShowProgressAfter(0);
+  BackgroundWork::SetThreadStarter(StartOnceStopped);
+  QString name;
+  test::OnNextDialog<QProgressDialog>([&name](QProgressDialog* dialog) {
+    name = dialog->accessibleName();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    stop_clicked.release();
+  });
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  BackgroundWork::SetThreadStarter(nullptr);
+  BackgroundWork::SetShowProgressAfter(1000);
+  QCOMPARE(name, QStringLiteral("Auswahl wird kopiert"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QStringLiteral("a@b.de\nc@d.de"));
 }
 
 void MainWindowTest::PasteReplacesAddressesAsALoadWould_data() {

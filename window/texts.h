@@ -1,0 +1,29 @@
+#ifndef DOMAINSAMMLER_WINDOW_TEXTS_H_
+#define DOMAINSAMMLER_WINDOW_TEXTS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The texts both windows show beside their lists and in their progress
+// dialogs, in UTF-8.
+namespace window {
+
+// `number` with German thousands separators: "1.266.790".
+std::string GroupedNumber(std::uint64_t number);
+
+// How many entries a list holds: "1 Adresse", "1.234 Adressen".
+std::string CountText(std::uint64_t count, std::string_view one,
+                      std::string_view many);
+
+// What long work counts as it goes.
+enum class ProgressUnit { kBytes, kLines, kNone };
+
+// What long work has done, below its label: "12,3 MB gelesen", "1.234 von
+// 5.678 Zeilen"; empty for work that counts nothing.
+std::string ProgressText(ProgressUnit unit, std::uint64_t done,
+                         std::uint64_t total);
+
+}  // namespace window
+
+#endif  // DOMAINSAMMLER_WINDOW_TEXTS_H_
