@@ -9,16 +9,14 @@
 #include <QMessageBox>
 #include <QTranslator>
 #include <csignal>
-#include <exception>
-#include <new>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "core/failure.h"
 #include "core/line_files.h"
 #include "ui/application_title.h"
 #include "ui/list_accessibility.h"
+#include "window/run_command.h"
 
 namespace {
 
@@ -72,20 +70,7 @@ Application::Application(int& argc, char** argv)
 }
 
 void Application::RunCommand(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const core::Failure& failure) {
-    ShowFailure(failure);
-  } catch (const std::bad_alloc&) {
-    ShowFailure(core::Failure::OutOfMemory());
-  } catch (const std::system_error& error) {
-    // No thread to start, or another resource the system ran out of.
-    ShowFailure(error.code() == std::errc::resource_unavailable_try_again
-                    ? core::Failure::OutOfMemory()
-                    : core::Failure(error.what()));
-  } catch (const std::exception& error) {
-    ShowFailure(core::Failure(error.what()));
-  }
+  window::RunCommand(command, ShowFailure);
 }
 
 void Application::ShowFailure(const core::Failure& failure) {

@@ -109,7 +109,7 @@ void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
   const std::uint64_t done = done_;
   const std::uint64_t total = total_;
   const auto unit = unit_ == Unit::kBytes ? window::ProgressUnit::kBytes
-                                           : window::ProgressUnit::kLines;
+                                          : window::ProgressUnit::kLines;
   const QString text =
       QString::fromStdString(window::ProgressText(unit, done, total));
   dialog.setLabelText(Ongoing(label_) + QLatin1Char('\n') + text);

@@ -28,9 +28,9 @@
 #include "core/line_files.h"
 #include "ui/application.h"
 #include "ui/background_work.h"
+#include "ui_main_window.h"
 #include "window/placement.h"
 #include "window/texts.h"
-#include "ui_main_window.h"
 
 namespace {
 
@@ -101,8 +101,7 @@ class Busy {
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
-      addresses_model_(
-          std::make_unique<StringListModel>(lists_.addresses())),
+      addresses_model_(std::make_unique<StringListModel>(lists_.addresses())),
       domains_model_(std::make_unique<StringListModel>(
           lists_.domains(), lists_.CutLength(lists_.domains()))) {
   ui_->setupUi(this);
@@ -131,8 +130,8 @@ MainWindow::MainWindow(QWidget* parent)
   connect(ui_->ListBox1, &UniformListView::pasteRequested, this,
           [this] { RunCommand([this] { PasteAddresses(); }); });
   for (UniformListView* view : {ui_->ListBox1, ui_->ListBox2}) {
-    const core::StringList& list = view == ui_->ListBox1 ? lists_.addresses()
-                                                         : lists_.domains();
+    const core::StringList& list =
+        view == ui_->ListBox1 ? lists_.addresses() : lists_.domains();
     connect(view, &UniformListView::copyRequested, this,
             [this, &list](const std::vector<window::RowRange>& ranges) {
               RunCommand([&] { CopyRows(list, ranges); });
@@ -152,8 +151,8 @@ void MainWindow::LoadSoon(const std::string& file_name) {
 }
 
 void MainWindow::ShowCounts() {
-  ui_->addressCount->setText(QString::fromStdString(window::CountText(
-      lists_.addresses().Count(), "Adresse", "Adressen")));
+  ui_->addressCount->setText(QString::fromStdString(
+      window::CountText(lists_.addresses().Count(), "Adresse", "Adressen")));
   ui_->domainCount->setText(QString::fromStdString(
       window::CountText(lists_.domains().Count(), "Domain", "Domains")));
 }
@@ -258,10 +257,9 @@ void MainWindow::LoadFile(const std::string& file_name) {
 void MainWindow::PasteAddresses() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr || !data->hasText()) return;  // a picture, say
-  RunListWork(QStringLiteral("Adressen werden eingefügt"),
-              BackgroundWork::Unit::kNone,
-              lists_.LoadText(data->text().toStdString()),
-              addresses_model_.get());
+  RunListWork(
+      QStringLiteral("Adressen werden eingefügt"), BackgroundWork::Unit::kNone,
+      lists_.LoadText(data->text().toStdString()), addresses_model_.get());
 }
 
 void MainWindow::CopyRows(const core::StringList& list,

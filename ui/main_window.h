@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 #include "ui/background_work.h"

@@ -71,8 +71,8 @@ ComponentPlaces PlaceComponents(const Size& client) {
 }
 
 Size MinimumClientSize() {
-  return {kMinAddresses + kMinDomains + kExceptions.left +
-              kMinExceptionsWidth + kMinRightMargin,
+  return {kMinAddresses + kMinDomains + kExceptions.left + kMinExceptionsWidth +
+              kMinRightMargin,
           kMinHeight};
 }
 

@@ -58,11 +58,11 @@ ListWork WindowLists::LoadFile(std::string file_name) {
 }
 
 ListWork WindowLists::LoadText(std::string text) {
-  return ReplaceAddresses(addresses_, [text = std::move(text)](
-                                          core::StringList& list,
-                                          const core::Progress&) {
-    core::LoadLinesFromText(list, text);
-  });
+  return ReplaceAddresses(
+      addresses_,
+      [text = std::move(text)](core::StringList& list, const core::Progress&) {
+        core::LoadLinesFromText(list, text);
+      });
 }
 
 ListWork WindowLists::Collect(std::string_view exceptions) {
@@ -88,11 +88,10 @@ ListWork WindowLists::Collect(std::string_view exceptions) {
 
 ListWork WindowLists::Save(std::string file_name) {
   auto made = std::make_shared<Made>();
-  return {[this, made, file_name = std::move(file_name)](
-              const core::Progress& progress) {
-            Fill(*made, [&] {
-              core::SaveLinesToFile(domains_, file_name, progress);
-            });
+  return {[this, made,
+           file_name = std::move(file_name)](const core::Progress& progress) {
+            Fill(*made,
+                 [&] { core::SaveLinesToFile(domains_, file_name, progress); });
           },
           [made] {
             if (made->failure) std::rethrow_exception(made->failure);

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "tests/support/string_lists.h"
 #include "window/row_search.h"
 #include "window/texts.h"
-#include "tests/support/string_lists.h"
 
 namespace window {
 namespace {
@@ -28,8 +28,7 @@ TEST(RowTextTest, RowsReadWhole) {
        "J\xC3\xBCrgen@m\xC3\xBCller.de"},
       {"windows-1252", "\xE4\xF6\xFC@\xDF.de\x80\x81", 0,
        "\xC3\xA4\xC3\xB6\xC3\xBC@\xC3\x9F.de\xE2\x82\xAC\xC2\x81"},
-      {"last byte ß", "info@gruss.de Gru\xDF", 0,
-       "info@gruss.de Gru\xC3\x9F"},
+      {"last byte ß", "info@gruss.de Gru\xDF", 0, "info@gruss.de Gru\xC3\x9F"},
       {"last byte ä", "x@dom\xE4", 255, "x@dom\xC3\xA4"},
       {"domain cut inside ü", a254 + "\xC3", 255, a254 + kReplacement},
       {"domain cut inside €", std::string(253, 'a') + "\xE2\x82", 255,
@@ -38,7 +37,8 @@ TEST(RowTextTest, RowsReadWhole) {
       {"windows-1252 domain of that length",
        "\xE4" + std::string(253, 'a') + "\xDF", 255,
        "\xC3\xA4" + std::string(253, 'a') + "\xC3\x9F"},
-      {"long row", std::string(5000, 'x'), 0, std::string(4096, 'x') + kEllipsis},
+      {"long row", std::string(5000, 'x'), 0,
+       std::string(4096, 'x') + kEllipsis},
       {"long row cut inside ü", std::string(4095, 'x') + "\xC3\xBC", 0,
        std::string(4095, 'x') + kEllipsis},
   };
@@ -57,8 +57,7 @@ TEST(TextsTest, CountsAndProgressReadGerman) {
   EXPECT_EQ(ProgressText(ProgressUnit::kLines, 1234, 5678),
             "1.234 von 5.678 Zeilen");
   EXPECT_EQ(ProgressText(ProgressUnit::kBytes, 500, 0), "500 Byte gelesen");
-  EXPECT_EQ(ProgressText(ProgressUnit::kBytes, 12900000, 0),
-            "12,3 MB gelesen");
+  EXPECT_EQ(ProgressText(ProgressUnit::kBytes, 12900000, 0), "12,3 MB gelesen");
   EXPECT_EQ(ProgressText(ProgressUnit::kNone, 1, 2), "");
 }
 
@@ -75,8 +74,8 @@ TEST(RowSearchTest, TypedPrefixFindsRows) {
     std::size_t from;
     std::optional<std::size_t> row;
   } cases[] = {
-      {domains, "mi", 0, 2},  {domains, "M", 0, 2},  {domains, "m", 3, 3},
-      {domains, "m", 4, 2},   {domains, "q", 0, {}}, {addresses, "b", 0, 1},
+      {domains, "mi", 0, 2},   {domains, "M", 0, 2},   {domains, "m", 3, 3},
+      {domains, "m", 4, 2},    {domains, "q", 0, {}},  {addresses, "b", 0, 1},
       {addresses, "b@", 2, 2}, {addresses, "a", 1, 0}, {addresses, "", 1, 1},
   };
   for (const auto& c : cases) {

@@ -84,8 +84,8 @@ TEST_F(WindowListsTest, CopyTakesSelectedRowsInOrder) {
   Finish(lists_.Collect(""));
   std::string copied = "old";
   const auto take = [&copied](std::string text) { copied = std::move(text); };
-  Finish(lists_.Copy(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}}, "\r\n",
-                     take));
+  Finish(
+      lists_.Copy(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}}, "\r\n", take));
   EXPECT_EQ(copied, "c@x.de\r\n\xC3\xA4@y.de\r\nb@z.de\r\nd@w.de");
   Finish(lists_.Copy(lists_.domains(), {{0, 0}}, "\n", take));
   EXPECT_EQ(copied, std::string(254, 'q') + "\xEF\xBF\xBD");

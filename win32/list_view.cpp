@@ -1,0 +1,108 @@
+#include "win32/list_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "core/utf16.h"
+#include "window/row_search.h"
+#include "window/row_text.h"
+
+namespace win32 {
+namespace {
+
+int RowCount(const core::StringList& list) {
+  return static_cast<int>(
+      std::min<std::size_t>(list.Count(), window::WindowLists::kMaxRows));
+}
+
+}  // namespace
+
+ListView::ListView(HWND parent, int id, const wchar_t* name,
+                   const core::StringList& list, std::size_t cut_length)
+    : hwnd_(CreateWindowExW(
+          WS_EX_CLIENTEDGE, WC_LISTVIEWW, name,
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+              LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
+          0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+          GetModuleHandleW(nullptr), nullptr)),
+      list_(list),
+      cut_length_(cut_length) {
+  ListView_SetExtendedListViewStyle(hwnd_,
+                                    LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  ListView_InsertColumn(hwnd_, 0, &column);
+}
+
+void ListView::Refresh() {
+  ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  // Keeps the view where it stands when rows are only added.
+  ListView_SetItemCountEx(hwnd_, RowCount(list_), LVSICF_NOSCROLL);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void ListView::FitColumn() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  ListView_SetColumnWidth(hwnd_, 0, client.right - client.left);
+}
+
+bool ListView::OnNotify(const NMHDR& header, LRESULT& result) {
+  if (header.code == LVN_GETDISPINFOW) {
+    auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
+    const auto row = static_cast<std::size_t>(info.item.iItem);
+    if ((info.item.mask & LVIF_TEXT) != 0 && row < list_.Count()) {
+      shown_ = core::Widen(window::RowText(list_[row], cut_length_));
+      info.item.pszText = shown_.data();
+    }
+    result = 0;
+    return true;
+  }
+  if (header.code == LVN_ODFINDITEMW) {
+    const auto& find = reinterpret_cast<const NMLVFINDITEMW&>(header);
+    result = -1;
+    if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) != 0 &&
+        find.lvfi.psz != nullptr) {
+      const std::optional<std::size_t> row = window::RowStartingWith(
+          list_, core::Narrow(find.lvfi.psz),
+          static_cast<std::size_t>(std::max(find.iStart, 0)));
+      if (row && *row < window::WindowLists::kMaxRows) {
+        result = static_cast<LRESULT>(*row);
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ListView::HasSelection() const {
+  return ListView_GetSelectedCount(hwnd_) > 0;
+}
+
+std::vector<window::RowRange> ListView::SelectedRanges() const {
+  const int count = RowCount(list_);
+  const auto selected = static_cast<int>(ListView_GetSelectedCount(hwnd_));
+  // All rows, after Ctrl+A say, without asking for each of them.
+  if (count > 0 && selected == count) {
+    return {{0, static_cast<std::size_t>(count - 1)}};
+  }
+  std::vector<window::RowRange> ranges;
+  for (int row = ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); row >= 0;
+       row = ListView_GetNextItem(hwnd_, row, LVNI_SELECTED)) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!ranges.empty() && ranges.back().last + 1 == at) {
+      ranges.back().last = at;
+    } else {
+      ranges.push_back({at, at});
+    }
+  }
+  return ranges;
+}
+
+void ListView::SelectAll() {
+  ListView_SetItemState(hwnd_, -1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+}  // namespace win32

@@ -1,0 +1,56 @@
+#ifndef DOMAINSAMMLER_WIN32_LIST_VIEW_H_
+#define DOMAINSAMMLER_WIN32_LIST_VIEW_H_
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/string_list.h"
+#include "window/window_lists.h"
+
+namespace win32 {
+
+// A list view that shows a core::StringList without an item per entry: it
+// asks for the rows on screen only (LVS_OWNERDATA), so ten million rows
+// cost no more memory than ten. Rows read by window::RowText(); typed
+// letters find rows by window::RowStartingWith(). Extended selection, as
+// in Explorer.
+class ListView {
+ public:
+  // `name` is what a screen reader calls the list. `list` must outlive the
+  // view; entries of `cut_length` bytes may have been cut inside a
+  // character.
+  ListView(HWND parent, int id, const wchar_t* name,
+           const core::StringList& list, std::size_t cut_length);
+
+  HWND hwnd() const { return hwnd_; }
+  const core::StringList& list() const { return list_; }
+
+  // Shows the list anew after it changed, with nothing selected.
+  void Refresh();
+
+  // Answers the view's LVN_GETDISPINFOW and LVN_ODFINDITEMW; false for
+  // other notifications.
+  bool OnNotify(const NMHDR& header, LRESULT& result);
+
+  // The selected rows, as ranges in list order.
+  std::vector<window::RowRange> SelectedRanges() const;
+  bool HasSelection() const;
+  void SelectAll();
+
+  // Fits the one column to the view's width.
+  void FitColumn();
+
+ private:
+  HWND hwnd_;
+  const core::StringList& list_;
+  std::size_t cut_length_;
+  std::wstring shown_;  // the text handed out last; the view reads it later
+};
+
+}  // namespace win32
+
+#endif  // DOMAINSAMMLER_WIN32_LIST_VIEW_H_
