@@ -1,8 +1,8 @@
 #ifndef DOMAINSAMMLER_WIN32_LIST_VIEW_H_
 #define DOMAINSAMMLER_WIN32_LIST_VIEW_H_
 
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <string>

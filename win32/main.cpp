@@ -1,10 +1,10 @@
 // Start-up of the Windows window: the command line, the main window and
 // the message loop.
 
+#include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #ifndef DOMAINSAMMLER_WIN32_MAIN_WINDOW_H_
 #define DOMAINSAMMLER_WIN32_MAIN_WINDOW_H_
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <deque>
 #include <functional>
