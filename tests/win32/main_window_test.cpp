@@ -1,0 +1,362 @@
+#include "win32/main_window.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/utf16.h"
+#include "tests/support/string_lists.h"
+#include "tests/support/temp_dir.h"
+#include "win32/system_dialogs.h"
+
+// Drives the real Win32 window through its controls' messages, as the
+// system sends them when a user clicks and types; the file dialogs and
+// failure boxes are answered through their seams.
+namespace win32 {
+namespace {
+
+using test::Entries;
+using test::Lines;
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)),
+                    L'\0');
+  GetWindowTextW(control, text.data(), static_cast<int>(text.size() + 1));
+  return text;
+}
+
+// Dispatches the thread's messages until `done` holds; a limit, not a
+// pace, ends the wait after two minutes.
+bool PumpUntil(const std::function<bool()>& done) {
+  const ULONGLONG until = GetTickCount64() + 120'000;
+  MSG message;
+  while (!done()) {
+    if (GetTickCount64() > until) return false;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
+}
+
+// Holds Ctrl down for the thread, as GetKeyState() then reports.
+class CtrlHeld {
+ public:
+  CtrlHeld() { Set(0x80); }
+  ~CtrlHeld() { Set(0); }
+
+ private:
+  static void Set(BYTE state) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = state;
+    SetKeyboardState(keys);
+  }
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnswerFileDialogsWith([this](FileDialogKind kind) {
+      std::optional<std::string> answer;
+      auto& answers =
+          kind == FileDialogKind::kOpen ? open_answers_ : save_answers_;
+      if (!answers.empty()) {
+        answer = answers.front();
+        answers.erase(answers.begin());
+      }
+      ++(kind == FileDialogKind::kOpen ? opened_ : saved_);
+      return answer;
+    });
+    AnswerFailureBoxesWith(
+        [this](const std::wstring& text) { boxes_.push_back(text); });
+    window_.emplace();
+    ShowWindow(window_->hwnd(), SW_SHOW);
+  }
+
+  void TearDown() override {
+    window_.reset();
+    AnswerFileDialogsWith({});
+    AnswerFailureBoxesWith({});
+    BackgroundWork::SetShowProgressAfter(1000);
+    // Taken out again: the closed window asked to end the program.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  HWND Control(int id) const { return GetDlgItem(window_->hwnd(), id); }
+  void Click(int id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
+
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.File(name);
+    test::WriteBytes(path, bytes);
+    return path;
+  }
+
+  void Load(const std::string& path) {
+    open_answers_.push_back(path);
+    Click(kLoadId);
+  }
+
+  void CollectAndSave(const std::string& path) {
+    save_answers_.push_back(path);
+    Click(kCollectId);
+  }
+
+  // The rows a list view shows, asked for as the system asks for them.
+  std::vector<std::wstring> Rows(int id) const {
+    const HWND view = Control(id);
+    std::vector<std::wstring> rows;
+    for (int row = 0; row < ListView_GetItemCount(view); ++row) {
+      wchar_t text[512] = {};
+      ListView_GetItemText(view, row, 0, text, 512);
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+
+  // A key pressed in the control `id`, as the message loop hands it on.
+  void Key(int id, WPARAM key) {
+    MSG message{Control(id), WM_KEYDOWN, key, 0, 0, {}};
+    if (!window_->PreTranslate(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  test::TempDir dir_;
+  std::optional<MainWindow> window_;
+  std::vector<std::string> open_answers_;
+  std::vector<std::string> save_answers_;
+  int opened_ = 0;
+  int saved_ = 0;
+  std::vector<std::wstring> boxes_;
+};
+
+TEST_F(MainWindowTest, FreshWindowShowsEmptyListsAndDefaults) {
+  EXPECT_EQ(TextOf(window_->hwnd()), L"Form1");
+  EXPECT_EQ(TextOf(Control(kLoadId)), L"laden");
+  EXPECT_EQ(TextOf(Control(kCollectId)), L"Button2");
+  EXPECT_EQ(TextOf(Control(kExceptionsId)), L"example.com gmx.de web.de");
+  EXPECT_EQ(TextOf(Control(kAddressCountId)), L"0 Adressen");
+  EXPECT_EQ(TextOf(Control(kDomainCountId)), L"0 Domains");
+  EXPECT_EQ(ListView_GetItemCount(Control(kAddressesId)), 0);
+  EXPECT_EQ(ListView_GetItemCount(Control(kDomainsId)), 0);
+}
+
+// At 96 pixels per inch and the designed client size, everything stands
+// where the design puts it; the window cannot shrink below its least size.
+TEST_F(MainWindowTest, DesignedSizeKeepsDesignedPlaces) {
+  if (GetDpiForWindow(window_->hwnd()) != 96) GTEST_SKIP() << "not 96 dpi";
+  RECT frame{};
+  RECT client{};
+  GetWindowRect(window_->hwnd(), &frame);
+  GetClientRect(window_->hwnd(), &client);
+  SetWindowPos(window_->hwnd(), nullptr, 0, 0,
+               1286 + (frame.right - frame.left) - client.right,
+               627 + (frame.bottom - frame.top) - client.bottom,
+               SWP_NOMOVE | SWP_NOZORDER);
+  const auto place = [this](int id) {
+    RECT at{};
+    GetWindowRect(Control(id), &at);
+    MapWindowPoints(nullptr, window_->hwnd(), reinterpret_cast<POINT*>(&at), 2);
+    return std::vector<LONG>{at.left, at.top, at.right - at.left,
+                             at.bottom - at.top};
+  };
+  GetClientRect(window_->hwnd(), &client);
+  ASSERT_EQ(client.right, 1286);
+  EXPECT_EQ(place(kAddressesId), (std::vector<LONG>{0, 0, 241, client.bottom}));
+  EXPECT_EQ(place(kDomainsId), (std::vector<LONG>{241, 0, 375, client.bottom}));
+  EXPECT_EQ(place(kLoadId), (std::vector<LONG>{630, 25, 75, 25}));
+  EXPECT_EQ(place(kCollectId), (std::vector<LONG>{635, 55, 75, 25}));
+  EXPECT_EQ(place(kExceptionsId), (std::vector<LONG>{660, 105, 521, 21}));
+
+  SetWindowPos(window_->hwnd(), nullptr, 0, 0, 100, 100,
+               SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(window_->hwnd(), &client);
+  EXPECT_GE(client.right, 572);
+  EXPECT_GE(client.bottom, 160);
+}
+
+TEST_F(MainWindowTest, LoadCollectAndSaveWithExceptions) {
+  Load(File("Kundenliste Müller.txt",
+            "J\xC3\xBCrgen <j@Firma.de>\r\nb@gmx.de\r\nc@m\xFCller.de\r\n"
+            "keine Adresse\r\n"));
+  EXPECT_EQ(Rows(kAddressesId),
+            (std::vector<std::wstring>{L"Jürgen <j@Firma.de>", L"b@gmx.de",
+                                       L"c@müller.de", L"keine Adresse"}));
+  EXPECT_EQ(TextOf(Control(kAddressCountId)), L"4 Adressen");
+  SetWindowTextW(Control(kExceptionsId), L"gmx.de");
+  const std::string saved = dir_.File("Domänen.txt");
+  CollectAndSave(saved);
+  EXPECT_EQ(Rows(kDomainsId),
+            (std::vector<std::wstring>{L"firma.de>", L"müller.de"}));
+  EXPECT_EQ(TextOf(Control(kDomainCountId)), L"2 Domains");
+  EXPECT_EQ(test::ReadBytes(saved),
+            "firma.de>\r\nm\xFC"
+            "ller.de\r\n");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// A second file replaces the addresses and adds its domains to those
+// collected; a cancelled dialog changes nothing.
+TEST_F(MainWindowTest, SecondFileMergesAndCancelsChangeNothing) {
+  Load(File("a.txt", "a@eins.de\n"));
+  CollectAndSave(dir_.File("d.txt"));
+  Load(File("b.txt", "b@zwei.de\n"));
+  Click(kCollectId);  // the save dialog cancelled
+  EXPECT_EQ(saved_, 2);
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"b@zwei.de"});
+  EXPECT_EQ(Entries(window_->lists().domains()), (Lines{"eins.de", "zwei.de"}));
+  Click(kLoadId);  // the open dialog cancelled
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"b@zwei.de"});
+  CollectAndSave(dir_.File("d.txt"));
+  EXPECT_EQ(test::ReadBytes(dir_.File("d.txt")), "eins.de\r\nzwei.de\r\n");
+}
+
+TEST_F(MainWindowTest, FailuresShowBoxesAndListsStay) {
+  Load(File("a.txt", "a@neu.org\n"));
+  const std::string missing = dir_.File("fehlt.txt");
+  Load(missing);
+  const std::string nowhere = dir_.File("fehlt\\d.txt");
+  CollectAndSave(nowhere);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0],
+            core::Widen("Datei " + missing + " kann nicht geöffnet werden."));
+  EXPECT_EQ(boxes_[1],
+            core::Widen("Datei " + nowhere + " kann nicht erstellt werden."));
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@neu.org"});
+  EXPECT_EQ(Entries(window_->lists().domains()), Lines{"neu.org"});
+}
+
+// Strg+A and Strg+C put the rows on the clipboard as Windows text, one a
+// line; Strg+V in the address list replaces it with the clipboard's text.
+TEST_F(MainWindowTest, CopyAndPasteGoThroughTheClipboard) {
+  Load(File("a.txt",
+            "a@b.de\nGr\xFC\xDF"
+            "e <c@d.de>\n"));
+  SetFocus(Control(kAddressesId));
+  {
+    const CtrlHeld ctrl;
+    Key(kAddressesId, 'A');
+    Key(kAddressesId, 'C');
+  }
+  ASSERT_TRUE(OpenClipboard(window_->hwnd()));
+  const HANDLE copied = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(copied))),
+            L"a@b.de\r\nGrüße <c@d.de>");
+  GlobalUnlock(copied);
+  EmptyClipboard();
+  const std::wstring pasted = L"x@ä.de\r\ny@z.de\r\n";
+  const HGLOBAL memory =
+      GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(memory), pasted.c_str(),
+              (pasted.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  {
+    const CtrlHeld ctrl;
+    Key(kAddressesId, 'V');
+  }
+  EXPECT_EQ(Entries(window_->lists().addresses()),
+            (Lines{"x@\xC3\xA4.de", "y@z.de"}));
+  EXPECT_EQ(TextOf(Control(kAddressCountId)), L"2 Adressen");
+}
+
+// Strg+O and Enter on a focused button run the commands; typed letters
+// find rows.
+TEST_F(MainWindowTest, KeysRunCommandsAndFindRows) {
+  open_answers_.push_back(File("a.txt", "z@zeta.de\nb@beta.de\nm@mu.de\n"));
+  {
+    const CtrlHeld ctrl;
+    Key(kAddressesId, 'O');
+  }
+  EXPECT_EQ(opened_, 1);
+  SetFocus(Control(kCollectId));
+  Key(kCollectId, VK_RETURN);
+  EXPECT_EQ(saved_, 1);
+  EXPECT_EQ(Entries(window_->lists().domains()),
+            (Lines{"beta.de", "mu.de", "zeta.de"}));
+  LVFINDINFOW find{};
+  find.flags = LVFI_STRING | LVFI_PARTIAL;
+  find.psz = L"M";
+  EXPECT_EQ(ListView_FindItem(Control(kDomainsId), -1, &find), 1);
+  find.psz = L"q";
+  EXPECT_EQ(ListView_FindItem(Control(kDomainsId), -1, &find), -1);
+}
+
+// A dropped file loads as "laden" would; a folder is refused.
+TEST_F(MainWindowTest, DroppedFileLoads) {
+  const auto drop = [this](const std::string& path) {
+    const std::wstring name = core::Widen(path) + L'\0';
+    const HGLOBAL memory = GlobalAlloc(
+        GHND, sizeof(DROPFILES) + (name.size() + 1) * sizeof(wchar_t));
+    auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    std::memcpy(files + 1, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    PostMessageW(window_->hwnd(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(memory), 0);
+  };
+  drop(test::Utf8(dir_.path()));
+  drop(File("a.txt", "a@b.de\n"));
+  EXPECT_TRUE(
+      PumpUntil([this] { return window_->lists().addresses().Count() > 0; }));
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// Long work runs while the window answers: a progress dialog shows, and
+// "Abbrechen" stops the work and leaves the list as it was. A pipe that no
+// program writes to loads until stopped.
+TEST_F(MainWindowTest, StoppedLoadKeepsAddressList) {
+  Load(File("a.txt", "a@b.de\n"));
+  const std::wstring pipe_name = L"\\\\.\\pipe\\domainsammler-test-" +
+                                 std::to_wstring(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  BackgroundWork::SetShowProgressAfter(0);
+  static std::wstring progress_title;
+  progress_title.clear();
+  const UINT_PTR timer =
+      SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND dialog = FindWindowW(L"DomainsammlerProgress", nullptr);
+        if (dialog == nullptr || !progress_title.empty()) return;
+        progress_title = TextOf(dialog);
+        SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+      });
+  Load(core::Narrow(pipe_name));
+  KillTimer(nullptr, timer);
+  CloseHandle(server);
+  EXPECT_EQ(progress_title, L"Adressdatei wird geladen");
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace win32
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  return RUN_ALL_TESTS();
+}
