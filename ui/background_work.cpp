@@ -24,8 +24,6 @@ std::thread StartThread(std::function<void()> body) {
 BackgroundWork::ThreadStarter thread_starter = StartThread;
 constexpr int kPollMs = 20;
 constexpr int kSteps = 1000;
-// The dialog's text: the label, then "…", since the work goes on.
-QString Ongoing(const QString& label) { return label + QStringLiteral(" …"); }
 
 }  // namespace
 
@@ -45,27 +43,12 @@ void BackgroundWork::SetThreadStarter(ThreadStarter starter) {
 bool BackgroundWork::Run(
     const std::function<void(const core::Progress&)>& work) {
   const BusyCursor busy;
-  const core::Progress progress = [this](std::uint64_t done,
-                                         std::uint64_t total) {
-    done_ = done;
-    total_ = total;
-    return !cancelled_;
-  };
-  std::exception_ptr thrown;
-  bool stopped = false;
-  std::thread worker = thread_starter([&] {
-    try {
-      work(progress);
-    } catch (const core::Cancelled&) {
-      stopped = true;
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-    finished_ = true;
-  });
+  std::thread worker = thread_starter([this, &work] { state_.Run(work); });
 
-  QProgressDialog dialog(Ongoing(label_), QStringLiteral("Abbrechen"), 0, 0,
-                         parent_);
+  QProgressDialog dialog(
+      QString::fromStdString(
+          state_.Text(label_.toStdString(), window::ProgressUnit::kNone)),
+      QStringLiteral("Abbrechen"), 0, 0, parent_);
   // Not modal: a modal dialog would swallow the window's close button,
   // and closing the window is how a user may end the work too.
   dialog.setWindowModality(Qt::NonModal);
@@ -83,40 +66,36 @@ bool BackgroundWork::Run(
   QElapsedTimer running;
   running.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (finished_) {
+    if (state_.finished()) {
       loop.quit();
       return;
     }
     // Until it shows, the window does nothing but wait: no work of its own
     // to compete with the worker's.
     if (!dialog.isVisible()) {
-      if (cancelled_ || running.elapsed() < show_progress_after_ms) return;
+      if (state_.cancelled() || running.elapsed() < show_progress_after_ms) {
+        return;
+      }
       dialog.show();
     }
     ShowProgress(dialog);
   });
   poll.start(kPollMs);
-  if (!finished_) loop.exec();
+  if (!state_.finished()) loop.exec();
   // The loop also ends when the application quits: stop the work then.
-  if (!finished_) Cancel();
+  if (!state_.finished()) Cancel();
   worker.join();
-  if (thrown) std::rethrow_exception(thrown);
-  return !stopped;
+  return state_.Outcome();
 }
 
 void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
-  if (unit_ == Unit::kNone) return;  // the busy indicator it opened with
-  const std::uint64_t done = done_;
-  const std::uint64_t total = total_;
-  const auto unit = unit_ == Unit::kBytes ? window::ProgressUnit::kBytes
-                                          : window::ProgressUnit::kLines;
-  const QString text =
-      QString::fromStdString(window::ProgressText(unit, done, total));
-  dialog.setLabelText(Ongoing(label_) + QLatin1Char('\n') + text);
-  if (total == 0) {
+  dialog.setLabelText(
+      QString::fromStdString(state_.Text(label_.toStdString(), unit_)));
+  const std::optional<int> thousandths = state_.Thousandths(unit_);
+  if (!thousandths) {
     dialog.setRange(0, 0);  // a busy indicator: the end is unknown
     return;
   }
   dialog.setRange(0, kSteps);
-  dialog.setValue(static_cast<int>(done * kSteps / total));
+  dialog.setValue(*thousandths);
 }

@@ -2,12 +2,11 @@
 #define DOMAINSAMMLER_UI_BACKGROUND_WORK_H_
 
 #include <QString>
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <thread>
 
 #include "core/progress.h"
+#include "window/work_state.h"
 
 class QProgressDialog;
 class QWidget;
@@ -16,12 +15,12 @@ class QWidget;
 // a busy cursor at once and, once it lasts longer than a second, a progress
 // dialog with "Abbrechen". The dialog is not modal, so that the window can
 // still be closed, which stops the work; its owner ignores its commands
-// meanwhile. The worker and the window share only atomics;
-// what the work produced is handed over when its thread has been joined.
+// meanwhile. The worker and the window share a window::WorkState; what the
+// work made is the window's again once its thread has been joined.
 class BackgroundWork {
  public:
   // What progress counts; kNone shows only that the work goes on.
-  enum class Unit { kBytes, kLines, kNone };
+  using Unit = window::ProgressUnit;
 
   // Starts a thread that runs `body`; throws std::system_error when the
   // system has no thread to give.
@@ -41,7 +40,7 @@ class BackgroundWork {
   bool Run(const std::function<void(const core::Progress&)>& work);
 
   // Asks the work to stop, as "Abbrechen" does.
-  void Cancel() { cancelled_ = true; }
+  void Cancel() { state_.Cancel(); }
 
   // How long work runs before its progress dialog shows; tests shorten it.
   static void SetShowProgressAfter(int milliseconds);
@@ -56,10 +55,7 @@ class BackgroundWork {
   QWidget* parent_;
   QString label_;
   Unit unit_;
-  std::atomic<bool> cancelled_{false};
-  std::atomic<bool> finished_{false};
-  std::atomic<std::uint64_t> done_{0};
-  std::atomic<std::uint64_t> total_{0};
+  window::WorkState state_;
 };
 
 #endif  // DOMAINSAMMLER_UI_BACKGROUND_WORK_H_

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <exception>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -13,7 +13,7 @@ namespace {
 
 int show_progress_after_ms = 1000;
 constexpr UINT kLookEveryMs = 50;
-constexpr int kSteps = 1000;
+constexpr int kThousandths = 1000;
 constexpr int kCancelId = IDCANCEL;
 constexpr wchar_t kDialogClass[] = L"DomainsammlerProgress";
 
@@ -34,7 +34,7 @@ void BackgroundWork::SetShowProgressAfter(int milliseconds) {
   show_progress_after_ms = milliseconds;
 }
 
-BackgroundWork::BackgroundWork(HWND owner, std::wstring label,
+BackgroundWork::BackgroundWork(HWND owner, std::string label,
                                window::ProgressUnit unit)
     : owner_(owner), label_(std::move(label)), unit_(unit) {}
 
@@ -45,24 +45,9 @@ BackgroundWork::~BackgroundWork() {
 
 bool BackgroundWork::Run(
     const std::function<void(const core::Progress&)>& work) {
-  const core::Progress progress = [this](std::uint64_t done,
-                                         std::uint64_t total) {
-    done_ = done;
-    total_ = total;
-    return !cancelled_;
-  };
-  std::exception_ptr thrown;
-  bool stopped = false;
   const DWORD gui_thread = GetCurrentThreadId();
-  std::thread worker([&] {
-    try {
-      work(progress);
-    } catch (const core::Cancelled&) {
-      stopped = true;
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-    finished_ = true;
+  std::thread worker([this, &work, gui_thread] {
+    state_.Run(work);
     // Wakes the loop below.
     PostThreadMessageW(gui_thread, WM_NULL, 0, 0);
   });
@@ -73,7 +58,7 @@ bool BackgroundWork::Run(
   bool quit = false;
   WPARAM quit_code = 0;
   MSG message;
-  while (!finished_) {
+  while (!state_.finished()) {
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       quit = true;
       quit_code = message.wParam;
@@ -92,18 +77,18 @@ bool BackgroundWork::Run(
   running = nullptr;
   SetCursor(before);
   if (quit) PostQuitMessage(static_cast<int>(quit_code));
-  if (thrown) std::rethrow_exception(thrown);
-  return !stopped;
+  return state_.Outcome();
 }
 
 void CALLBACK BackgroundWork::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
   BackgroundWork* work = running;
-  if (work == nullptr || work->finished_) return;
+  if (work == nullptr || work->state_.finished()) return;
   if (work->dialog_ == nullptr) {
     // Until it shows, the window only waits, leaving the machine to the
     // worker.
-    if (work->cancelled_ || static_cast<int>(GetTickCount() - work->started_) <
-                                show_progress_after_ms) {
+    if (work->state_.cancelled() ||
+        static_cast<int>(GetTickCount() - work->started_) <
+            show_progress_after_ms) {
       return;
     }
     work->MakeDialog();
@@ -144,12 +129,12 @@ void BackgroundWork::MakeDialog() {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   // Not modal: the window and its close button stay usable.
-  dialog_ =
-      CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kDialogClass,
-                      label_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                      (owner_frame.left + owner_frame.right - width) / 2,
-                      (owner_frame.top + owner_frame.bottom - height) / 2,
-                      width, height, owner_, nullptr, instance, nullptr);
+  dialog_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
+                            kDialogClass, core::Widen(label_).c_str(),
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                            (owner_frame.left + owner_frame.right - width) / 2,
+                            (owner_frame.top + owner_frame.bottom - height) / 2,
+                            width, height, owner_, nullptr, instance, nullptr);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics,
@@ -164,7 +149,7 @@ void BackgroundWork::MakeDialog() {
                          scaled(50), inner, scaled(16), dialog_, nullptr,
                          instance, nullptr);
   SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 0);
-  SendMessageW(bar_, PBM_SETRANGE32, 0, kSteps);
+  SendMessageW(bar_, PBM_SETRANGE32, 0, kThousandths);
   const HWND cancel = CreateWindowExW(
       0, L"BUTTON", L"Abbrechen",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
@@ -178,24 +163,16 @@ void BackgroundWork::MakeDialog() {
 }
 
 void BackgroundWork::ShowProgress() {
-  const std::uint64_t done = done_;
-  const std::uint64_t total = total_;
-  std::wstring text = label_ + L" \u2026";
-  const std::string counted = window::ProgressText(unit_, done, total);
-  if (!counted.empty()) text += L"\n" + core::Widen(counted);
-  SetWindowTextW(text_, text.c_str());
-  const bool unknown = unit_ == window::ProgressUnit::kNone || total == 0;
-  if (unknown != marquee_) {
-    marquee_ = unknown;
+  SetWindowTextW(text_, core::Widen(state_.Text(label_, unit_)).c_str());
+  const std::optional<int> thousandths = state_.Thousandths(unit_);
+  if (thousandths.has_value() == marquee_) {
+    marquee_ = !thousandths;
     const LONG_PTR style = GetWindowLongPtrW(bar_, GWL_STYLE);
     SetWindowLongPtrW(bar_, GWL_STYLE,
-                      unknown ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
-    SendMessageW(bar_, PBM_SETMARQUEE, unknown, 0);
+                      marquee_ ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
+    SendMessageW(bar_, PBM_SETMARQUEE, marquee_, 0);
   }
-  if (!unknown) {
-    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(done * kSteps / total),
-                 0);
-  }
+  if (thousandths) SendMessageW(bar_, PBM_SETPOS, *thousandths, 0);
 }
 
 }  // namespace win32

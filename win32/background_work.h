@@ -3,13 +3,11 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "core/progress.h"
-#include "window/texts.h"
+#include "window/work_state.h"
 
 namespace win32 {
 
@@ -17,13 +15,13 @@ namespace win32 {
 // a busy cursor at once and, once it lasts longer than a second, a progress
 // dialog with "Abbrechen". The dialog is not modal, so that the window can
 // still be closed, which stops the work; its owner drops its commands
-// meanwhile. The worker reports through atomics only; what the work made
-// is the window's again once its thread has been joined.
+// meanwhile. The worker and the window share a window::WorkState; what the
+// work made is the window's again once its thread has been joined.
 class BackgroundWork {
  public:
-  // `label` says what is being done and names the progress dialog; `unit`
-  // is what progress counts.
-  BackgroundWork(HWND owner, std::wstring label, window::ProgressUnit unit);
+  // `label` (UTF-8) says what is being done and names the progress dialog;
+  // `unit` is what progress counts.
+  BackgroundWork(HWND owner, std::string label, window::ProgressUnit unit);
   BackgroundWork(const BackgroundWork&) = delete;
   BackgroundWork& operator=(const BackgroundWork&) = delete;
   ~BackgroundWork();
@@ -37,7 +35,7 @@ class BackgroundWork {
   bool Run(const std::function<void(const core::Progress&)>& work);
 
   // Asks the work to stop, as "Abbrechen" does.
-  void Cancel() { cancelled_ = true; }
+  void Cancel() { state_.Cancel(); }
 
   // How long work runs before its progress dialog shows; tests change it.
   static void SetShowProgressAfter(int milliseconds);
@@ -49,7 +47,7 @@ class BackgroundWork {
   void MakeDialog();
 
   HWND owner_;
-  std::wstring label_;
+  std::string label_;
   window::ProgressUnit unit_;
   HWND dialog_ = nullptr;
   HWND text_ = nullptr;
@@ -57,10 +55,7 @@ class BackgroundWork {
   HFONT font_ = nullptr;
   DWORD started_ = 0;
   bool marquee_ = true;
-  std::atomic<bool> cancelled_{false};
-  std::atomic<bool> finished_{false};
-  std::atomic<std::uint64_t> done_{0};
-  std::atomic<std::uint64_t> total_{0};
+  window::WorkState state_;
 };
 
 }  // namespace win32

@@ -364,7 +364,7 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
   if (running_ == nullptr) win32::RunCommand(hwnd_, command);
 }
 
-bool MainWindow::RunListWork(const wchar_t* label, window::ProgressUnit unit,
+bool MainWindow::RunListWork(const char* label, window::ProgressUnit unit,
                              const window::ListWork& work, ListView* changed) {
   {
     BackgroundWork background(hwnd_, label, unit);
@@ -394,14 +394,14 @@ void MainWindow::LoadAddressFile() {
 }
 
 void MainWindow::LoadFile(const std::string& file_name) {
-  RunListWork(L"Adressdatei wird geladen", window::ProgressUnit::kBytes,
+  RunListWork("Adressdatei wird geladen", window::ProgressUnit::kBytes,
               lists_.LoadFile(file_name), addresses_.get());
 }
 
 void MainWindow::PasteAddresses() {
   const std::optional<std::string> text = ClipboardText(hwnd_);
   if (!text) return;  // a picture, say
-  RunListWork(L"Adressen werden eingefügt", window::ProgressUnit::kNone,
+  RunListWork("Adressen werden eingefügt", window::ProgressUnit::kNone,
               lists_.LoadText(*text), addresses_.get());
 }
 
@@ -415,7 +415,7 @@ void MainWindow::CopyRows(const ListView& view) {
       view.list(), ranges, "\r\n", [clipboard_text](std::string text) {
         *clipboard_text = ClipboardMemory::FromUtf8(text);
       });
-  RunListWork(L"Auswahl wird kopiert", window::ProgressUnit::kLines,
+  RunListWork("Auswahl wird kopiert", window::ProgressUnit::kLines,
               {[copy](const core::Progress& progress) {
                  copy.run(progress);
                  copy.apply();
@@ -430,7 +430,7 @@ void MainWindow::CollectAndSave() {
   std::wstring exceptions(static_cast<std::size_t>(length) + 1, L'\0');
   GetWindowTextW(exceptions_, exceptions.data(), length + 1);
   exceptions.resize(static_cast<std::size_t>(length));
-  if (!RunListWork(L"Domains werden gesammelt", window::ProgressUnit::kLines,
+  if (!RunListWork("Domains werden gesammelt", window::ProgressUnit::kLines,
                    lists_.Collect(core::Narrow(exceptions)), domains_.get())) {
     return;  // stopped: nothing added, nothing saved
   }
@@ -438,7 +438,7 @@ void MainWindow::CollectAndSave() {
       ChooseFile(hwnd_, FileDialogKind::kSave, L"alle Dateien", save_choice_);
   if (!file_name) return;
   // In the background too: a slow device must not freeze the window.
-  RunListWork(L"Domains werden gespeichert", window::ProgressUnit::kNone,
+  RunListWork("Domains werden gespeichert", window::ProgressUnit::kNone,
               lists_.Save(*file_name));
 }
 

@@ -73,7 +73,7 @@ class MainWindow {
   // Runs `work` off the window's thread (see BackgroundWork), then, unless
   // it was stopped, applies it and shows `changed` anew; false when it was
   // stopped.
-  bool RunListWork(const wchar_t* label, window::ProgressUnit unit,
+  bool RunListWork(const char* label, window::ProgressUnit unit,
                    const window::ListWork& work, ListView* changed = nullptr);
   // Runs `command` unless work is under way, showing what fails.
   void RunCommand(const std::function<void()>& command);

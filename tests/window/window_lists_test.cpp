@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "core/failure.h"
 #include "core/progress.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
+#include "window/work_state.h"
 
 namespace window {
 namespace {
@@ -94,6 +96,38 @@ TEST_F(WindowListsTest, CopyTakesSelectedRowsInOrder) {
   EXPECT_FALSE(Finish(lists_.Copy(lists_.addresses(), {{0, 4}}, "\n", take),
                       [](std::uint64_t, std::uint64_t) { return false; }));
   EXPECT_EQ(copied, "old");
+}
+
+}  // namespace
+}  // namespace window
+
+namespace window {
+namespace {
+
+// How long work ended, as the window learns it once the worker is done,
+// and what its progress dialog says meanwhile.
+TEST(WorkStateTest, TellsProgressAndHowWorkEnded) {
+  WorkState counted;
+  counted.Run([&counted](const core::Progress& progress) {
+    progress(1234, 5678);
+    EXPECT_EQ(counted.Text("Domains werden gesammelt", ProgressUnit::kLines),
+              "Domains werden gesammelt \xE2\x80\xA6\n1.234 von 5.678 Zeilen");
+    EXPECT_EQ(counted.Thousandths(ProgressUnit::kLines), 217);
+    EXPECT_EQ(counted.Thousandths(ProgressUnit::kNone), std::nullopt);
+  });
+  EXPECT_TRUE(counted.finished());
+  EXPECT_TRUE(counted.Outcome());
+
+  WorkState stopped;
+  stopped.Cancel();
+  stopped.Run([](const core::Progress& progress) {
+    if (!progress(0, 0)) throw core::Cancelled();
+  });
+  EXPECT_FALSE(stopped.Outcome());
+
+  WorkState failed;
+  failed.Run([](const core::Progress&) { throw core::Failure("kaputt"); });
+  EXPECT_EQ(FailureOf([&] { failed.Outcome(); }), "kaputt");
 }
 
 }  // namespace
