@@ -82,20 +82,6 @@ std::string ToBytes(const QString& file_name) {
   return QFile::encodeName(file_name).toStdString();
 }
 
-// Marks `window` busy with `work` for as long as it lives.
-class Busy {
- public:
-  Busy(BackgroundWork*& running, BackgroundWork& work) : running_(running) {
-    running_ = &work;
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-  ~Busy() { running_ = nullptr; }
-
- private:
-  BackgroundWork*& running_;
-};
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -236,7 +222,7 @@ bool MainWindow::RunListWork(const QString& label, BackgroundWork::Unit unit,
                              StringListModel* changed) {
   {
     BackgroundWork background(this, label, unit);
-    const Busy busy(running_, background);
+    const window::MarkRunning busy(running_, background);
     if (!background.Run(work.run)) return false;  // stopped: nothing changes
   }
   if (changed == nullptr) {

@@ -68,20 +68,6 @@ void AddTooltip(HWND tooltip, HWND owner, HWND control, const wchar_t* text) {
   SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-// Marks the window busy with `work` for as long as it lives.
-class Busy {
- public:
-  Busy(BackgroundWork*& running, BackgroundWork& work) : running_(running) {
-    running_ = &work;
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-  ~Busy() { running_ = nullptr; }
-
- private:
-  BackgroundWork*& running_;
-};
-
 // The window's frame as designed, scaled to the screen and fitted on it.
 RECT DesignedFrame() {
   const int dpi = static_cast<int>(GetDpiForSystem());
@@ -368,7 +354,7 @@ bool MainWindow::RunListWork(const char* label, window::ProgressUnit unit,
                              const window::ListWork& work, ListView* changed) {
   {
     BackgroundWork background(hwnd_, label, unit);
-    const Busy busy(running_, background);
+    const window::MarkRunning busy(running_, background);
     if (!background.Run(work.run) || close_requested_) {
       if (close_requested_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       return false;  // stopped: nothing changes

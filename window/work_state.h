@@ -49,6 +49,22 @@ class WorkState {
   std::exception_ptr thrown_;
 };
 
+// Points `running` at `work` for as long as it lives: how a window knows
+// that work is under way, and drops the commands given meanwhile.
+template <typename Work>
+class MarkRunning {
+ public:
+  MarkRunning(Work*& running, Work& work) : running_(running) {
+    running_ = &work;
+  }
+  MarkRunning(const MarkRunning&) = delete;
+  MarkRunning& operator=(const MarkRunning&) = delete;
+  ~MarkRunning() { running_ = nullptr; }
+
+ private:
+  Work*& running_;
+};
+
 }  // namespace window
 
 #endif  // DOMAINSAMMLER_WINDOW_WORK_STATE_H_
