@@ -92,10 +92,12 @@ std::string HelpText() {
          "Standardausgabe;\n"
          "                         bei einem Fehler bleibt DATEI, wie sie "
          "war;\n"
-         "                         \"-\", /dev/stdout, /dev/stderr und "
-         "/dev/fd/N schreiben\n"
-         "                         in die offene Ausgabe, wie sie steht "
-         "(\">>\" hängt an)\n"
+         "                         " +
+         std::string(kOpenOutputNames) +
+         "\n"
+         "                         schreiben in die offene Ausgabe, wie sie "
+         "steht\n"
+         "                         (\">>\" hängt an)\n"
          "      --help             zeigt diese Hilfe\n"
          "      --version          zeigt die Version\n"
          "  ADRESSDATEI \"-\" liest die Standardeingabe.\n"

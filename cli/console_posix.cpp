@@ -18,6 +18,12 @@ void WriteError(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+const char kOpenOutputNames[] = "\"-\", /dev/stdout, /dev/stderr und /dev/fd/N";
+
+bool WriteToConsole(const core::StringList&, core::NativeFile) {
+  return false;  // a terminal shows UTF-8 as it comes
+}
+
 std::optional<core::NativeFile> OpenOutputNamedBy(std::string_view path) {
   for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
     if (path.substr(0, prefix.size()) != prefix) continue;

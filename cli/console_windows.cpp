@@ -5,6 +5,7 @@
 
 #include "cli/console.h"
 #include "cli/program.h"
+#include "core/text_encoding.h"
 #include "core/utf16.h"
 
 // The command line as UTF-16, so that every name reaches the program
@@ -47,8 +48,31 @@ void WriteOut(std::string_view text) { WriteText(STD_OUTPUT_HANDLE, text); }
 
 void WriteError(std::string_view text) { WriteText(STD_ERROR_HANDLE, text); }
 
+const char kOpenOutputNames[] = "\"-\", /dev/stdout und /dev/stderr";
+
 std::optional<core::NativeFile> OpenOutputNamedBy(std::string_view) {
   return std::nullopt;
+}
+
+bool WriteToConsole(const core::StringList& domains, core::NativeFile output) {
+  DWORD mode = 0;
+  if (!GetConsoleMode(output, &mode)) return false;
+  constexpr std::size_t kBatch = std::size_t{1} << 16;
+  std::string text;
+  for (std::size_t i = 0; i < domains.Count(); ++i) {
+    const std::string_view domain = domains[i];
+    text += core::IsUtf8(domain) ? std::string(domain)
+                                 : core::Windows1252ToUtf8(domain);
+    text += "\r\n";
+    if (text.size() >= kBatch || i + 1 == domains.Count()) {
+      const std::wstring wide = core::Widen(text);
+      DWORD written = 0;
+      WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()),
+                    &written, nullptr);
+      text.clear();
+    }
+  }
+  return true;
 }
 
 }  // namespace cli

@@ -47,7 +47,7 @@ void Collect(const Request& request) {
   const std::optional<core::NativeFile> output =
       request.output ? OutputNamedBy(*request.output) : core::StandardOutput();
   if (output) {
-    core::WriteLines(domains, *output);
+    if (!WriteToConsole(domains, *output)) core::WriteLines(domains, *output);
   } else {
     core::SaveLinesToFile(domains, *request.output);
   }
