@@ -22,7 +22,7 @@ std::thread StartThread(std::function<void()> body) {
 }
 
 BackgroundWork::ThreadStarter thread_starter = StartThread;
-constexpr int kPollMs = 20;
+constexpr int kLookEveryMs = 50;
 constexpr int kSteps = 1000;
 
 }  // namespace
@@ -43,7 +43,13 @@ void BackgroundWork::SetThreadStarter(ThreadStarter starter) {
 bool BackgroundWork::Run(
     const std::function<void(const core::Progress&)>& work) {
   const BusyCursor busy;
-  std::thread worker = thread_starter([this, &work] { state_.Run(work); });
+  QEventLoop loop;
+  std::thread worker = thread_starter([this, &work, &loop] {
+    state_.Run(work);
+    // Ends the wait below at once. Posting an event to another thread's
+    // object is safe, and the loop outlives this thread.
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
 
   QProgressDialog dialog(
       QString::fromStdString(
@@ -54,22 +60,18 @@ bool BackgroundWork::Run(
   dialog.setWindowModality(Qt::NonModal);
   dialog.setWindowTitle(label_);
   dialog.setAccessibleName(label_);
-  // Shown by the poll below, never by the dialog's own guess.
+  // Shown by the timer below, never by the dialog's own guess.
   dialog.setMinimumDuration(std::numeric_limits<int>::max());
   dialog.setMinimumWidth(360);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
   QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
-  // Polled rather than signalled, so that the worker never calls into Qt.
-  QEventLoop loop;
-  QTimer poll;
+  // The counts are read now and then, so that the worker's reports cost it
+  // no more than two atomic stores.
+  QTimer look;
   QElapsedTimer running;
   running.start();
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (state_.finished()) {
-      loop.quit();
-      return;
-    }
+  QObject::connect(&look, &QTimer::timeout, [&] {
     // Until it shows, the window does nothing but wait: no work of its own
     // to compete with the worker's.
     if (!dialog.isVisible()) {
@@ -80,7 +82,7 @@ bool BackgroundWork::Run(
     }
     ShowProgress(dialog);
   });
-  poll.start(kPollMs);
+  look.start(kLookEveryMs);
   if (!state_.finished()) loop.exec();
   // The loop also ends when the application quits: stop the work then.
   if (!state_.finished()) Cancel();
