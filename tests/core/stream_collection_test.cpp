@@ -139,7 +139,8 @@ TEST(StreamCollectionTest, ListInOrderOfComingGetsDomainsInLineOrder) {
                &refused, StringList::Order::kAsAdded);
   ASSERT_EQ(streamed.size(), 500u);
   for (std::size_t i = 0; i < streamed.size(); ++i) {
-    EXPECT_EQ(streamed[i], "d" + std::to_string(i * 37 % 500));
+    EXPECT_EQ(streamed[i],
+              std::string("d").append(std::to_string(i * 37 % 500)));
   }
 }
 
