@@ -11,3 +11,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static, so that the programs need only Windows' own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release programs carry no symbols: a smaller download.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
