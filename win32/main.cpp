@@ -28,6 +28,23 @@ std::vector<std::string> Arguments() {
   return utf8;
 }
 
+constexpr wchar_t kHelp[] =
+    L"Aufruf: domainsammler [ADRESSDATEI]\n\n"
+    L"Sammelt die Domains von E-Mail-Adressen in einer sortierten Liste: "
+    L"\"laden\" liest eine Adressdatei, eine Adresse je Zeile; \"Button2\" "
+    L"sammelt von jeder Zeile mit einem \"@\" den Text hinter dem ersten "
+    L"\"@\", in Kleinbuchstaben, ohne die Domains im Ausnahmefeld und ohne "
+    L"Doppelte, und speichert die ganze Liste, eine Domain je Zeile. Eine "
+    L"ADRESSDATEI auf der Befehlszeile wird beim Start geladen.\n\n"
+    L"Strg+O lädt, Strg+S sammelt und speichert.\n\n"
+    L"Für Skripte und viele Dateien auf einmal: domainsammler-cli.exe.";
+
+int ShowInformation(const wchar_t* text) {
+  MessageBoxW(nullptr, text, win32::ApplicationTitle().c_str(),
+              MB_OK | MB_ICONINFORMATION);
+  return 0;
+}
+
 int ReportUsageError(const std::wstring& problem) {
   const std::wstring text =
       problem + L"\n\nAufruf: domainsammler [ADRESSDATEI]";
@@ -44,6 +61,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   for (const std::string& argument : Arguments()) {
     if (!options_end && argument == "--") {
       options_end = true;
+    } else if (!options_end &&
+               (argument == "--help" || argument == "-h" || argument == "/?")) {
+      return ShowInformation(kHelp);
+    } else if (!options_end && (argument == "--version" || argument == "-v")) {
+      return ShowInformation(L"domainsammler " DOMAINSAMMLER_WIDE_VERSION);
     } else if (!options_end && argument.size() > 1 &&
                (argument[0] == '-' || argument[0] == '/')) {
       return ReportUsageError(L"unbekannte Option „" + core::Widen(argument) +
