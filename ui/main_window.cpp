@@ -254,10 +254,9 @@ void MainWindow::CopyRows(const core::StringList& list,
   // copy of a long text, neither now nor when another program asks.
   RunListWork(QStringLiteral("Auswahl wird kopiert"),
               BackgroundWork::Unit::kLines,
-              lists_.Copy(list, ranges, "\n", [](std::string text) {
+              lists_.Copy<QByteArray>(list, ranges, "\n", [](QByteArray text) {
                 auto* data = new QMimeData;
-                data->setData(QStringLiteral("text/plain"),
-                              QByteArray::fromStdString(text));
+                data->setData(QStringLiteral("text/plain"), text);
                 QGuiApplication::clipboard()->setMimeData(data);
               }));
 }

@@ -397,7 +397,7 @@ void MainWindow::CopyRows(const ListView& view) {
   // The clipboard's UTF-16 is made on the worker too, straight from the
   // UTF-8 text; only handing it over happens here.
   auto clipboard_text = std::make_shared<ClipboardMemory>();
-  const window::ListWork copy = lists_.Copy(
+  const window::ListWork copy = lists_.Copy<std::string>(
       view.list(), ranges, "\r\n", [clipboard_text](std::string text) {
         *clipboard_text = ClipboardMemory::FromUtf8(text);
       });

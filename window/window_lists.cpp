@@ -1,6 +1,5 @@
 #include "window/window_lists.h"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -8,7 +7,6 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/line_files.h"
-#include "window/row_text.h"
 
 namespace window {
 namespace {
@@ -100,49 +98,6 @@ ListWork WindowLists::Save(std::string file_name) {
 
 std::size_t WindowLists::CutLength(const core::StringList& list) const {
   return &list == &domains_ ? core::kMaxDomainLength : 0;
-}
-
-ListWork WindowLists::Copy(const core::StringList& list,
-                           std::vector<RowRange> ranges, std::string line_end,
-                           std::function<void(std::string)> take) {
-  auto text = std::make_shared<std::string>();
-  const std::size_t cut_length = CutLength(list);
-  return {[&list, ranges = std::move(ranges), line_end = std::move(line_end),
-           cut_length, text](const core::Progress& progress) mutable {
-            std::sort(ranges.begin(), ranges.end(),
-                      [](const RowRange& a, const RowRange& b) {
-                        return a.first < b.first;
-                      });
-            std::size_t rows = 0;
-            std::size_t bytes = 0;
-            for (const RowRange& range : ranges) {
-              rows += range.last - range.first + 1;
-            }
-            const auto visited = [&](std::size_t done) {
-              if (progress && !progress(done, rows)) throw core::Cancelled();
-            };
-            visited(0);
-            // Room for the text as its bytes stand, so that the common
-            // ASCII rows go in without the text moving.
-            for (const RowRange& range : ranges) {
-              for (std::size_t row = range.first; row <= range.last; ++row) {
-                bytes += list[row].size() + line_end.size();
-              }
-            }
-            text->reserve(bytes);
-            std::size_t done = 0;
-            std::size_t next = 0;  // the first row not taken yet
-            for (const RowRange& range : ranges) {
-              for (std::size_t row = std::max(range.first, next);
-                   row <= range.last; ++row) {
-                if (row > ranges.front().first) *text += line_end;
-                AppendWholeRowText(list[row], cut_length, *text);
-                if (++done % 65536 == 0) visited(done);
-              }
-              next = std::max(next, range.last + 1);
-            }
-          },
-          [text, take = std::move(take)] { take(std::move(*text)); }};
 }
 
 }  // namespace window

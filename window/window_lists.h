@@ -4,12 +4,14 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/progress.h"
 #include "core/string_list.h"
+#include "window/copy_text.h"
 
 namespace window {
 
@@ -23,12 +25,6 @@ namespace window {
 struct ListWork {
   std::function<void(const core::Progress&)> run;
   std::function<void()> apply;
-};
-
-// The rows `first` to `last` of a list, both included.
-struct RowRange {
-  std::size_t first = 0;
-  std::size_t last = 0;
 };
 
 // The address list and the collected domains a window shows, and the
@@ -60,11 +56,12 @@ class WindowLists {
   // "Button2", second step: writes every domain to `file_name`.
   ListWork Save(std::string file_name);
 
-  // The rows `ranges` of `list` (one of these two; ranges in any order,
-  // overlaps taken once), in list order, each as it reads in full, joined
-  // by `line_end`; handed to `take` by `apply`. Stopped, nothing is handed.
+  // The rows `ranges` of `list` (one of these two), as AppendRows() puts
+  // them into a `Text`, handed to `take` by `apply`. Stopped, nothing is
+  // handed over.
+  template <typename Text>
   ListWork Copy(const core::StringList& list, std::vector<RowRange> ranges,
-                std::string line_end, std::function<void(std::string)> take);
+                std::string line_end, std::function<void(Text)> take) const;
 
   // Entries of this length in the domains may have been cut inside a
   // character.
@@ -74,6 +71,20 @@ class WindowLists {
   core::StringList addresses_{core::StringList::Order::kAsAdded, kMaxRows};
   core::StringList domains_{core::StringList::Order::kSorted, kMaxRows};
 };
+
+template <typename Text>
+ListWork WindowLists::Copy(const core::StringList& list,
+                           std::vector<RowRange> ranges, std::string line_end,
+                           std::function<void(Text)> take) const {
+  auto text = std::make_shared<Text>();
+  return {[&list, ranges = std::move(ranges), line_end = std::move(line_end),
+           cut_length = CutLength(list),
+           text](const core::Progress& progress) mutable {
+            AppendRows(list, std::move(ranges), cut_length, line_end, progress,
+                       *text);
+          },
+          [text, take = std::move(take)] { take(std::move(*text)); }};
+}
 
 }  // namespace window
 

@@ -86,15 +86,16 @@ TEST_F(WindowListsTest, CopyTakesSelectedRowsInOrder) {
   Finish(lists_.Collect(""));
   std::string copied = "old";
   const auto take = [&copied](std::string text) { copied = std::move(text); };
-  Finish(
-      lists_.Copy(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}}, "\r\n", take));
+  Finish(lists_.Copy<std::string>(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}},
+                                  "\r\n", take));
   EXPECT_EQ(copied, "c@x.de\r\n\xC3\xA4@y.de\r\nb@z.de\r\nd@w.de");
-  Finish(lists_.Copy(lists_.domains(), {{0, 0}}, "\n", take));
+  Finish(lists_.Copy<std::string>(lists_.domains(), {{0, 0}}, "\n", take));
   EXPECT_EQ(copied, std::string(254, 'q') + "\xEF\xBF\xBD");
 
   copied = "old";
-  EXPECT_FALSE(Finish(lists_.Copy(lists_.addresses(), {{0, 4}}, "\n", take),
-                      [](std::uint64_t, std::uint64_t) { return false; }));
+  EXPECT_FALSE(
+      Finish(lists_.Copy<std::string>(lists_.addresses(), {{0, 4}}, "\n", take),
+             [](std::uint64_t, std::uint64_t) { return false; }));
   EXPECT_EQ(copied, "old");
 }
 
