@@ -350,6 +350,32 @@ TEST_F(MainWindowTest, StoppedLoadKeepsAddressList) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// Closing the window while work runs stops the work; the window goes once
+// it has ended, and the list is as it was.
+TEST_F(MainWindowTest, ClosingDuringWorkStopsIt) {
+  Load(File("a.txt", "a@b.de\n"));
+  const std::wstring pipe_name = L"\\\\.\\pipe\\domainsammler-close-" +
+                                 std::to_wstring(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  BackgroundWork::SetShowProgressAfter(0);
+  static HWND to_close = nullptr;
+  to_close = window_->hwnd();
+  const UINT_PTR timer =
+      SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (FindWindowW(L"DomainsammlerProgress", nullptr) != nullptr) {
+          PostMessageW(to_close, WM_CLOSE, 0, 0);
+        }
+      });
+  Load(core::Narrow(pipe_name));
+  KillTimer(nullptr, timer);
+  CloseHandle(server);
+  EXPECT_TRUE(PumpUntil([this] { return !IsWindow(window_->hwnd()); }));
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
+}
+
 }  // namespace
 }  // namespace win32
 
