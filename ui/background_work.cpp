@@ -22,7 +22,7 @@ std::thread StartThread(std::function<void()> body) {
 }
 
 BackgroundWork::ThreadStarter thread_starter = StartThread;
-constexpr int kLookEveryMs = 50;
+constexpr int kPollMs = 20;
 constexpr int kSteps = 1000;
 
 }  // namespace
@@ -43,13 +43,7 @@ void BackgroundWork::SetThreadStarter(ThreadStarter starter) {
 bool BackgroundWork::Run(
     const std::function<void(const core::Progress&)>& work) {
   const BusyCursor busy;
-  QEventLoop loop;
-  std::thread worker = thread_starter([this, &work, &loop] {
-    state_.Run(work);
-    // Ends the wait below at once. Posting an event to another thread's
-    // object is safe, and the loop outlives this thread.
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
+  std::thread worker = thread_starter([this, &work] { state_.Run(work); });
 
   QProgressDialog dialog(
       QString::fromStdString(
@@ -60,18 +54,22 @@ bool BackgroundWork::Run(
   dialog.setWindowModality(Qt::NonModal);
   dialog.setWindowTitle(label_);
   dialog.setAccessibleName(label_);
-  // Shown by the timer below, never by the dialog's own guess.
+  // Shown by the poll below, never by the dialog's own guess.
   dialog.setMinimumDuration(std::numeric_limits<int>::max());
   dialog.setMinimumWidth(360);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
   QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
-  // The counts are read now and then, so that the worker's reports cost it
-  // no more than two atomic stores.
-  QTimer look;
+  // Polled rather than signalled, so that the worker never calls into Qt.
+  QEventLoop loop;
+  QTimer poll;
   QElapsedTimer running;
   running.start();
-  QObject::connect(&look, &QTimer::timeout, [&] {
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (state_.finished()) {
+      loop.quit();
+      return;
+    }
     // Until it shows, the window does nothing but wait: no work of its own
     // to compete with the worker's.
     if (!dialog.isVisible()) {
@@ -82,7 +80,7 @@ bool BackgroundWork::Run(
     }
     ShowProgress(dialog);
   });
-  look.start(kLookEveryMs);
+  poll.start(kPollMs);
   if (!state_.finished()) loop.exec();
   // The loop also ends when the application quits: stop the work then.
   if (!state_.finished()) Cancel();
