@@ -127,6 +127,23 @@ class MainWindowTest : public ::testing::Test {
     return rows;
   }
 
+  // Loads a pipe that no program writes to, which loads until stopped,
+  // with its progress dialog shown at once and `act` called every 10 ms
+  // meanwhile.
+  void LoadSilentPipeWhile(TIMERPROC act) {
+    const std::wstring name = L"\\\\.\\pipe\\domainsammler-test-" +
+                              std::to_wstring(GetCurrentProcessId());
+    const HANDLE server =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    BackgroundWork::SetShowProgressAfter(0);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, act);
+    Load(core::Narrow(name));
+    KillTimer(nullptr, timer);
+    CloseHandle(server);
+  }
+
   // A key pressed in the control `id`, as the message loop hands it on.
   void Key(int id, WPARAM key) {
     MSG message{Control(id), WM_KEYDOWN, key, 0, 0, {}};
@@ -326,25 +343,14 @@ TEST_F(MainWindowTest, DroppedFileLoads) {
 // program writes to loads until stopped.
 TEST_F(MainWindowTest, StoppedLoadKeepsAddressList) {
   Load(File("a.txt", "a@b.de\n"));
-  const std::wstring pipe_name = L"\\\\.\\pipe\\domainsammler-test-" +
-                                 std::to_wstring(GetCurrentProcessId());
-  const HANDLE server =
-      CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
-                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-  ASSERT_NE(server, INVALID_HANDLE_VALUE);
-  BackgroundWork::SetShowProgressAfter(0);
   static std::wstring progress_title;
   progress_title.clear();
-  const UINT_PTR timer =
-      SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-        const HWND dialog = FindWindowW(L"DomainsammlerProgress", nullptr);
-        if (dialog == nullptr || !progress_title.empty()) return;
-        progress_title = TextOf(dialog);
-        SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-      });
-  Load(core::Narrow(pipe_name));
-  KillTimer(nullptr, timer);
-  CloseHandle(server);
+  LoadSilentPipeWhile([](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND dialog = FindWindowW(L"DomainsammlerProgress", nullptr);
+    if (dialog == nullptr || !progress_title.empty()) return;
+    progress_title = TextOf(dialog);
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  });
   EXPECT_EQ(progress_title, L"Adressdatei wird geladen");
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
   EXPECT_TRUE(boxes_.empty());
@@ -354,24 +360,13 @@ TEST_F(MainWindowTest, StoppedLoadKeepsAddressList) {
 // it has ended, and the list is as it was.
 TEST_F(MainWindowTest, ClosingDuringWorkStopsIt) {
   Load(File("a.txt", "a@b.de\n"));
-  const std::wstring pipe_name = L"\\\\.\\pipe\\domainsammler-close-" +
-                                 std::to_wstring(GetCurrentProcessId());
-  const HANDLE server =
-      CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
-                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-  ASSERT_NE(server, INVALID_HANDLE_VALUE);
-  BackgroundWork::SetShowProgressAfter(0);
   static HWND to_close = nullptr;
   to_close = window_->hwnd();
-  const UINT_PTR timer =
-      SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (FindWindowW(L"DomainsammlerProgress", nullptr) != nullptr) {
-          PostMessageW(to_close, WM_CLOSE, 0, 0);
-        }
-      });
-  Load(core::Narrow(pipe_name));
-  KillTimer(nullptr, timer);
-  CloseHandle(server);
+  LoadSilentPipeWhile([](HWND, UINT, UINT_PTR, DWORD) {
+    if (FindWindowW(L"DomainsammlerProgress", nullptr) != nullptr) {
+      PostMessageW(to_close, WM_CLOSE, 0, 0);
+    }
+  });
   EXPECT_TRUE(PumpUntil([this] { return !IsWindow(window_->hwnd()); }));
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
 }
