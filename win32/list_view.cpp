@@ -40,6 +40,8 @@ void ListView::Refresh() {
   ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   // Keeps the view where it stands when rows are only added.
   ListView_SetItemCountEx(hwnd_, RowCount(list_), LVSICF_NOSCROLL);
+  // A vertical scroll bar may have come or gone with the rows.
+  FitColumn();
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

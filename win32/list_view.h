@@ -41,7 +41,8 @@ class ListView {
   bool HasSelection() const;
   void SelectAll();
 
-  // Fits the one column to the view's width.
+  // Fits the one column to the view's width, so that no horizontal scroll
+  // bar shows.
   void FitColumn();
 
  private:
