@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "core/failure.h"
@@ -87,13 +86,10 @@ bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
     return !stop.load();
   };
   bool second_whole = false;
-  std::optional<internal::HelperThread>
-      helper;  // waits for its half as it goes
-  try {
-    helper.emplace();
-  } catch (const std::system_error&) {
-    return false;
-  }
+  // Declared after what its job uses: it waits for the job as it goes.
+  const std::unique_ptr<internal::HelperThread> helper =
+      internal::StartHelperOrNull();
+  if (!helper) return false;
   helper->Run([&] { second_whole = read_half(1); });
   bool first_whole = false;
   try {
@@ -108,15 +104,13 @@ bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
   return first_whole && second_whole;
 }
 
-// Reads everything from `file` into one block, up to a NUL byte. What comes
-// after it is not kept; of a pipe or socket it is read to the end all the
-// same, so that the writer is not killed, while a file or device (say
-// /dev/zero) is left there. A read error reports the file as not openable
-// rather than handing on a part of it.
+// Reads everything from `file` into one block, up to a NUL byte; what comes
+// after it is not kept (see ReadOnPastTextEnd()). A read error reports the
+// file as not openable rather than handing on a part of it.
 FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
                     const Progress& progress) {
   const std::optional<std::uint64_t> sized = internal::RegularFileSize(file);
-  const bool drain = internal::IsPipeOrSocket(file);
+  const bool read_on = internal::ReadOnPastTextEnd(file);
   const std::uint64_t total = sized.value_or(0);
   FileBytes bytes{
       ByteBlock(sized ? static_cast<std::size_t>(*sized) : kReadAhead), 0};
@@ -155,7 +149,7 @@ FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
     done += static_cast<std::uint64_t>(got);
     if (!text_ended) {
       text_ended = TakeRead(bytes, into, static_cast<std::size_t>(got));
-      if (text_ended && !drain) return bytes;
+      if (text_ended && !read_on) return bytes;
     }
   }
 }

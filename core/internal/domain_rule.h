@@ -41,12 +41,6 @@ inline std::uint64_t FoldDomainInto(std::string_view raw, char* out) {
   return CopyAndHash<true>(raw, out);
 }
 
-// The half of the hashes, 0 or 1, of the domain that FoldDomainInto() makes
-// of `raw`: the top bit of its hash, taken without folding it all.
-inline int HalfOfDomain(std::string_view raw) {
-  return static_cast<int>(HalfOf<true>(raw));
-}
-
 }  // namespace core::internal
 
 #endif  // DOMAINSAMMLER_CORE_INTERNAL_DOMAIN_RULE_H_

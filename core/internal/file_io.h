@@ -31,9 +31,11 @@ UniqueFile OpenForReading(const std::string& path);
 // Opens the existing regular file `path` for reading and writing.
 UniqueFile OpenForUpdate(const std::string& path);
 
-// Whether `file` is a pipe or a socket. Their writer is cut off unless they
-// are read to the end; a file or a device can be left where its text ends.
-bool IsPipeOrSocket(NativeFile file);
+// A NUL byte ends the text of a file. Whether what follows it is read all
+// the same, and left unused: a pipe's or a socket's writer is cut off
+// unless it is read to the end, while a file or a device (say /dev/zero)
+// is left where its text ends.
+bool ReadOnPastTextEnd(NativeFile file);
 
 // The size of `file` when it is a regular file; nullopt for anything else.
 std::optional<std::uint64_t> RegularFileSize(NativeFile file);

@@ -61,7 +61,7 @@ UniqueFile OpenFolder(const std::string& path) {
   return Opened(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool IsPipeOrSocket(NativeFile file) {
+bool ReadOnPastTextEnd(NativeFile file) {
   struct stat info {};
   return fstat(file, &info) == 0 &&
          (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));

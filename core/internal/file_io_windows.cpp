@@ -75,7 +75,7 @@ UniqueFile OpenForUpdate(const std::string& path) {
                             FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool IsPipeOrSocket(NativeFile file) { return IsPipe(file); }
+bool ReadOnPastTextEnd(NativeFile file) { return IsPipe(file); }
 
 std::optional<std::uint64_t> RegularFileSize(NativeFile file) {
   BY_HANDLE_FILE_INFORMATION info{};

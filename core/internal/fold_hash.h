@@ -39,31 +39,6 @@ inline std::uint64_t FinishHash(std::uint64_t hash) {
   return hash ^ (hash >> 33);
 }
 
-// Which half of the hashes `text` (folded when kFold) falls into: a bit of
-// its size and its first and last eight bytes, cheap to take before the
-// whole text is hashed, so that a thread that handles one half of them
-// skips the others early. It is the top bit of the hash.
-template <bool kFold>
-inline std::uint64_t HalfOf(std::string_view text) {
-  const std::size_t size = text.size();
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;
-  if (size > 0) std::memcpy(&first, text.data(), size < 8 ? size : 8);
-  if (size > 8) std::memcpy(&last, text.data() + size - 8, 8);
-  if constexpr (kFold) {
-    first = FoldWord(first);
-    last = FoldWord(last);
-  }
-  return (((first + size) * 0x9E3779B97F4A7C15) ^
-          (last * 0xC2B2AE3D27D4EB4F)) >>
-         63;
-}
-
-// `hash` with its top bit replaced by `half`.
-inline std::uint64_t WithHalf(std::uint64_t hash, std::uint64_t half) {
-  return (hash & ~(std::uint64_t{1} << 63)) | (half << 63);
-}
-
 // Copies `text` to `out` (with room for text.size() bytes), folding ASCII
 // letters when `fold`, and returns the hash of what was written: the same
 // as HashBytes() of the copy.
@@ -86,7 +61,7 @@ inline std::uint64_t CopyAndHash(std::string_view text, char* out) {
     std::memcpy(out, &word, left);
     hash = MixWord(hash, word);
   }
-  return WithHalf(FinishHash(hash), HalfOf<kFold>(text));
+  return FinishHash(hash);
 }
 
 // The hash of `text`, without copying it.
@@ -104,7 +79,7 @@ inline std::uint64_t HashBytes(std::string_view text) {
     std::memcpy(&word, in, left);
     hash = MixWord(hash, word);
   }
-  return WithHalf(FinishHash(hash), HalfOf<false>(text));
+  return FinishHash(hash);
 }
 
 // Whether the `size` bytes at `a` and `b` are equal. Inline and a word at a

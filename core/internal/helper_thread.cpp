@@ -1,10 +1,12 @@
 #include "core/internal/helper_thread.h"
 
+#include <system_error>
 #include <utility>
 
 namespace core::internal {
 
-HelperThread::HelperThread() : thread_([this] { Serve(); }) {}
+HelperThread::HelperThread(JobRunner run_job)
+    : run_job_(std::move(run_job)), thread_([this] { Serve(); }) {}
 
 HelperThread::~HelperThread() {
   {
@@ -37,13 +39,25 @@ void HelperThread::Serve() {
     if (!job_) return;
     lock.unlock();
     try {
-      job_();
+      if (run_job_) {
+        run_job_(job_);
+      } else {
+        job_();
+      }
     } catch (...) {
       failure_ = std::current_exception();
     }
     lock.lock();
     job_ = nullptr;
     changed_.notify_all();
+  }
+}
+
+std::unique_ptr<HelperThread> StartHelperOrNull(const HelperStarter& start) {
+  try {
+    return start ? start() : std::make_unique<HelperThread>();
+  } catch (const std::system_error&) {
+    return nullptr;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,8 +15,11 @@ namespace core::internal {
 // the job touches is the owner's again once Wait() has returned.
 class HelperThread {
  public:
+  // Runs each job as `run_job(job)` does; tests make jobs fail so.
+  using JobRunner = std::function<void(const std::function<void()>& job)>;
+
   // Throws std::system_error when no thread can be started.
-  HelperThread();
+  explicit HelperThread(JobRunner run_job = {});
   HelperThread(const HelperThread&) = delete;
   HelperThread& operator=(const HelperThread&) = delete;
   // Waits for a running job, then ends the thread.
@@ -30,6 +34,7 @@ class HelperThread {
  private:
   void Serve();
 
+  const JobRunner run_job_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::function<void()> job_;  // set while a job waits or runs
@@ -37,6 +42,15 @@ class HelperThread {
   bool ending_ = false;
   std::thread thread_;  // last, so that it starts with the rest in place
 };
+
+// Starts a helper thread; throws std::system_error when none can start.
+// Tests stand in their own.
+using HelperStarter = std::function<std::unique_ptr<HelperThread>()>;
+
+// The helper that `start` (by default a plain HelperThread) starts, or null
+// when no thread can start: the caller then does all the work itself.
+std::unique_ptr<HelperThread> StartHelperOrNull(
+    const HelperStarter& start = {});
 
 }  // namespace core::internal
 

@@ -5,114 +5,83 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "core/failure.h"
 #include "core/internal/domain_batch.h"
 #include "core/internal/domain_rule.h"
 #include "core/internal/domain_scanner.h"
 #include "core/internal/file_io.h"
-#include "core/internal/helper_thread.h"
 #include "core/internal/out_of_memory.h"
 #include "core/internal/string_list_impl.h"
 
 namespace core::internal {
 namespace {
 
-// Chunks of this size or more are scanned by two threads; for smaller ones
-// handing a chunk over costs more than it saves.
-constexpr std::size_t kTwoThreadsChunk = std::size_t{64} << 10;
-
-// Scans a stream's chunks in two threads, each taking the domains of one
-// shard of the result, as long as what a chunk may add cannot fill up the
-// result list; from then on, or when no second thread starts, in one
-// thread and in line order, so that the list refuses what it would refuse
-// in one thread.
+// Scans a stream's chunks in two threads (TwoThreadScan) as long as what a
+// chunk may add cannot fill up the result list; from then on, or when no
+// second thread starts, in one thread and in line order, so that the list
+// refuses what it would refuse in one thread.
 class ChunkScanner {
  public:
   ChunkScanner(std::string_view exceptions, StringListImpl& result,
-               bool two_threads)
-      : result_(result), all_(exceptions, result), scanner_(all_) {
-    if (!two_threads) return;
-    try {
-      two_.emplace(exceptions, result);
-    } catch (const std::system_error&) {
-      return;  // one thread does it all
+               std::size_t chunk_size, const TwoThreadRule& rule)
+      : result_(result), one_(exceptions, result), scanner_(one_) {
+    if (chunk_size < rule.least_chunk ||
+        !MayAddInTwoThreads(result, chunk_size + 1)) {
+      return;
     }
-    scanner_.HandTo(two_->first);
+    if (auto helper = StartHelperOrNull(rule.start_helper)) {
+      two_.emplace(exceptions, result, std::move(helper));
+    }
   }
 
   // Scans [begin, end), which goes on from the previous chunk; false once a
   // NUL byte has ended the text.
   bool Scan(const char* begin, const char* end) {
-    if (two_ && !RoomFor(static_cast<std::size_t>(end - begin))) {
-      EndTwoThreads();
-    }
+    // Each line end may end a line with a new domain, and one more line
+    // may end at the end of the text.
+    const auto most = static_cast<std::size_t>(end - begin) + 1;
+    if (two_ && !MayAddInTwoThreads(result_, most)) EndTwoThreads();
     if (!two_) return scanner_.Scan(begin, end);
-    // On a failure here, two_'s helper waits for its scan as it goes.
-    two_->helper.Run(
-        [&second = two_->second, begin, end] { second.Scan(begin, end); });
-    const bool goes_on = scanner_.Scan(begin, end);
-    two_->helper.Wait();
-    result_.ListShardEntries();  // counts them for the next RoomFor()
-    return goes_on;              // the second scanner read the same bytes
+    const bool goes_on = two_->Scan(begin, end);
+    two_->ListAdded();  // counts them for the next MayAddInTwoThreads()
+    return goes_on;
   }
 
   std::string_view DomainSoFar(const char* end) const {
-    return scanner_.DomainSoFar(end);
+    return two_ ? two_->DomainSoFar(end) : scanner_.DomainSoFar(end);
   }
   void MoveDomainSoFar(const char* moved) {
+    if (two_) two_->MoveDomainSoFar(moved);
     scanner_.MoveDomainSoFar(moved);
-    if (two_) two_->second.MoveDomainSoFar(moved);
   }
 
   // Ends the last line at `text_end` and adds what is left.
   void Finish(const char* text_end) {
-    scanner_.Finish(text_end);
-    if (two_) two_->second.Finish(text_end);
+    if (two_) {
+      two_->Finish(text_end);
+    } else {
+      scanner_.Finish(text_end);
+    }
   }
 
   // Adds every domain offered so far.
   void Flush() {
     if (two_) EndTwoThreads();
-    all_.Flush();
+    one_.Flush();
   }
 
  private:
-  struct TwoThreads {
-    TwoThreads(std::string_view exceptions, StringListImpl& result)
-        : shard_adds(result),
-          first(exceptions, result, 0),
-          second_batch(exceptions, result, 1),
-          second(second_batch) {}
-
-    ShardAdds shard_adds;  // first: lists what both added, once they are done
-    DomainBatch first;
-    DomainBatch second_batch;
-    DomainScanner second;
-    HelperThread helper;  // last: its scan ends before the rest goes
-  };
-
-  // Whether what a chunk of `size` bytes may add, a domain a line besides
-  // those the batches hold, fits into the result for sure.
-  bool RoomFor(std::size_t size) {
-    const std::size_t most = size + 1 + 2 * DomainBatch::kCapacity;
-    return result_.capacity() - result_.Count() >= most &&
-           result_.ReserveFor(most);
-  }
-
-  // Adds what the two threads' batches hold; one thread goes on.
+  // One thread goes on with the unfinished line.
   void EndTwoThreads() {
-    two_->first.Flush();
-    two_->second_batch.Flush();
-    scanner_.HandTo(all_);
+    scanner_.GoOnFrom(two_->domain_start());
     two_.reset();
   }
 
   StringListImpl& result_;
-  DomainBatch all_;
-  DomainScanner scanner_;
-  std::optional<TwoThreads> two_;
+  DomainBatch one_;
+  DomainScanner<DomainBatch> scanner_;
+  std::optional<TwoThreadScan> two_;
 };
 
 // Reads a stream a chunk at a time into one buffer. Of a line cut by a
@@ -155,28 +124,24 @@ std::size_t ReadChunk(NativeFile file, char* into, std::size_t size,
 
 void CollectFromDescriptor(NativeFile file, const std::string& name,
                            std::string_view exceptions, StringList& result,
-                           std::size_t chunk_size) {
+                           std::size_t chunk_size, const TwoThreadRule& rule) {
   StringListImpl& domains = StringListAccess::Impl(result);
   ReportingOutOfMemory([&] {
+    domains.IndexLoadedLines();
     const MergeOnExit merge(domains);
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
-    // Only a sorted list does not show the order in which entries came.
-    ChunkScanner scanner(exceptions, domains,
-                         buffer.chunk_size() >= kTwoThreadsChunk &&
-                             domains.order() == StringListImpl::Order::kSorted);
-    const bool drain = IsPipeOrSocket(file);
+    ChunkScanner scanner(exceptions, domains, buffer.chunk_size(), rule);
+    const bool read_on = ReadOnPastTextEnd(file);
     bool text_goes_on = true;
     for (;;) {
       const std::size_t got =
           ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
       if (got == 0) break;
-      // After a NUL byte the rest of a pipe is read but not looked at, so
-      // that the program writing into it is not cut off.
       if (text_goes_on) {
         text_goes_on = scanner.Scan(buffer.chunk(), buffer.chunk() + got);
         if (text_goes_on) buffer.KeepDomainSoFar(scanner, got);
       }
-      if (!text_goes_on && !drain) break;
+      if (!text_goes_on && !read_on) break;
     }
     if (text_goes_on) scanner.Finish(buffer.chunk());
     scanner.Flush();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -50,12 +49,8 @@ std::uint64_t StringListImpl::HashOf(std::string_view entry) {
 void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
   if (Count() >= capacity_) throw Failure::CannotInsertLine();
   RoomForOneMore(entries_);
-  if (order_ == Order::kSorted) {
-    entries_.push_back(CopyAndIndex(entry, hash).entry);
-  } else {
-    entries_.push_back(shards_[0].arena.Add(entry).entry);
-    merged_ = entries_.size();
-  }
+  entries_.push_back(CopyAndIndex(entry, hash).entry);
+  if (order_ == Order::kAsAdded) merged_ = entries_.size();
 }
 
 void StringListImpl::StartShardAdds() {
@@ -75,6 +70,18 @@ void StringListImpl::ListShardEntries() noexcept {
   }
 }
 
+void StringListImpl::IndexLoadedLines() {
+  if (loaded_.Count() == 0) return;
+  StringListImpl indexed(order_, capacity_);
+  indexed.entries_.reserve(Count());
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const std::string_view entry = (*this)[i];
+    indexed.entries_.push_back(indexed.CopyAndIndex(entry, HashOf(entry)).entry);
+  }
+  indexed.merged_ = indexed.entries_.size();
+  *this = std::move(indexed);
+}
+
 EntryArena::Added StringListImpl::CopyAndIndex(std::string_view entry,
                                                std::uint64_t hash) {
   if (entry.size() > kMaxIndexedSize) throw Failure::CannotInsertLine();
@@ -86,51 +93,45 @@ EntryArena::Added StringListImpl::CopyAndIndex(std::string_view entry,
   return added;
 }
 
+template <typename Matches>
+const StringListImpl::Slot* StringListImpl::FindSlot(const Shard& shard,
+                                                     std::uint32_t hash,
+                                                     Matches matches) {
+  for (ProbeSequence probe(shard, hash);; probe.Next()) {
+    const Slot& slot = shard.slots[probe.index()];
+    if (slot.position_after == 0) return nullptr;
+    if (slot.hash == hash && matches(slot.position_after - 1)) return &slot;
+  }
+}
+
 bool StringListImpl::Contains(std::string_view entry,
                               std::uint64_t hash) const {
-  if (order_ == Order::kAsAdded) {
-    for (std::size_t i = 0; i < loaded_.Count(); ++i) {
-      if (loaded_[i] == entry) return true;
-    }
-    return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
+  for (std::size_t i = 0; i < loaded_.Count(); ++i) {
+    if (loaded_[i] == entry) return true;
   }
   const Shard& shard = shards_[ShardOf(hash)];
   if (shard.slots.empty()) return false;
-  const auto hash32 = static_cast<std::uint32_t>(hash);
-  const std::size_t mask = shard.slots.size() - 1;
-  for (std::size_t i = hash32 & mask; shard.slots[i].position_after != 0;
-       i = (i + 1) & mask) {
-    const Slot& slot = shard.slots[i];
-    if (slot.hash != hash32) continue;
-    const std::string_view held = shard.arena.At(slot.position_after - 1);
-    if (held.size() == entry.size() &&
-        SameBytes(held.data(), entry.data(), entry.size())) {
-      return true;
-    }
-  }
-  return false;
+  return FindSlot(shard, static_cast<std::uint32_t>(hash),
+                  [&](std::uint32_t position) {
+                    const std::string_view held = shard.arena.At(position);
+                    return held.size() == entry.size() &&
+                           SameBytes(held.data(), entry.data(), entry.size());
+                  }) != nullptr;
 }
 
 void StringListImpl::PrefetchSlot(std::uint64_t hash) const {
   const Shard& shard = shards_[ShardOf(hash)];
-  if (!shard.slots.empty()) {
-    Prefetch(&shard.slots[static_cast<std::uint32_t>(hash) &
-                          (shard.slots.size() - 1)]);
-  }
+  if (shard.slots.empty()) return;
+  Prefetch(&shard.slots[ProbeSequence(shard, static_cast<std::uint32_t>(hash))
+                            .index()]);
 }
 
 void StringListImpl::PrefetchEntry(std::uint64_t hash) const {
   const Shard& shard = shards_[ShardOf(hash)];
   if (shard.slots.empty()) return;
-  const auto hash32 = static_cast<std::uint32_t>(hash);
-  const std::size_t mask = shard.slots.size() - 1;
-  for (std::size_t i = hash32 & mask; shard.slots[i].position_after != 0;
-       i = (i + 1) & mask) {
-    if (shard.slots[i].hash == hash32) {
-      Prefetch(shard.arena.RecordAt(shard.slots[i].position_after - 1));
-      return;
-    }
-  }
+  const Slot* slot = FindSlot(shard, static_cast<std::uint32_t>(hash),
+                              [](std::uint32_t) { return true; });
+  if (slot != nullptr) Prefetch(shard.arena.RecordAt(slot->position_after - 1));
 }
 
 void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
@@ -184,10 +185,9 @@ void StringListImpl::ReserveIndexFor(Shard& shard, std::size_t count) {
 
 void StringListImpl::Index(Shard& shard, std::uint32_t position,
                            std::uint32_t hash) {
-  const std::size_t mask = shard.slots.size() - 1;
-  std::size_t i = hash & mask;
-  while (shard.slots[i].position_after != 0) i = (i + 1) & mask;
-  shard.slots[i] = Slot{hash, position + 1};
+  ProbeSequence probe(shard, hash);
+  while (shard.slots[probe.index()].position_after != 0) probe.Next();
+  shard.slots[probe.index()] = Slot{hash, position + 1};
 }
 
 void StringListImpl::MergePending() noexcept {

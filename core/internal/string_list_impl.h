@@ -10,6 +10,7 @@
 #include "core/internal/entry_arena.h"
 #include "core/internal/huge_page_allocator.h"
 #include "core/internal/line_splitting.h"
+#include "core/internal/prefetch.h"
 #include "core/string_list.h"
 
 namespace core::internal {
@@ -35,31 +36,42 @@ class StringListImpl {
   // The hash that Append() and Contains() use to find an entry.
   static std::uint64_t HashOf(std::string_view entry);
 
+  // The shard rule. The index and the copies of a list are split in two
+  // shards by the top bit of an entry's hash, so that two threads can add
+  // to a kSorted list at once, each the entries of one shard:
+  //   every copied entry e is indexed and kept in shard ShardOf(HashOf(e))
+  //   and nowhere else, and finding, adding or prefetching e touches only
+  //   that shard.
+  static constexpr int kShards = 2;
+  static int ShardOf(std::uint64_t hash) {
+    return static_cast<int>(hash >> 63);
+  }
+
   // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
   // indexed at once but only put in order by MergePending(), so a batch of
   // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
   void Append(std::string_view entry, std::uint64_t hash);
 
-  // Two threads can add to a kSorted list at once, each the entries of one
-  // half of the hashes: its shard, with an index and arena of its own.
-  static int ShardOf(std::uint64_t hash) {
-    return static_cast<int>(hash >> 63);  // see HalfOf()
-  }
-
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
   // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
-  // thread may call only this, Contains() and the prefetches, all for hashes of
-  // one shard, and another thread the same for the other shard. REQUIRES: a
-  // kSorted list that takes every entry added so (the caller checks the
-  // capacity). Throws std::bad_alloc, or Failure::CannotInsertLine() for 4 GiB
-  // or more.
+  // thread may call only this, Contains() and the prefetches, all for hashes
+  // of one shard, and another thread the same for the other shard.
+  // REQUIRES: a kSorted list that takes every entry added so (the caller
+  // checks the capacity). Throws std::bad_alloc, or
+  // Failure::CannotInsertLine() for 4 GiB or more.
   void StartShardAdds();
   void AddToShard(std::string_view entry, std::uint64_t hash);
 
-  // Lists the entries that AddToShard() added, as pending entries.
-  // REQUIRES: ReserveFor() made room for them before StartShardAdds(), and
-  // no Append() since, whose entries it would list again.
+  // Lists the entries that AddToShard() added since StartShardAdds() or the
+  // last listing, as pending entries. REQUIRES: ReserveFor() made room for
+  // them, at any time since the last listing, and no Append() has taken
+  // that room since.
   void ListShardEntries() noexcept;
+
+  // Makes the lines that a kAsAdded list took over in Assign() copies that
+  // its index finds, so that Contains() need not scan them. Throws
+  // std::bad_alloc; the list is then unchanged.
+  void IndexLoadedLines();
 
   // Lets the list take `more` entries without moving its table of entries,
   // where the memory can be reserved; pages that no entry reaches are never
@@ -80,7 +92,8 @@ class StringListImpl {
   void PrefetchEntry(std::uint64_t hash) const;
 
   // Replaces every entry by `lines`, which lie in `storage`; a kAsAdded
-  // list takes over both without copying. Takes lines up to the capacity,
+  // list takes over both without copying, and scans them in Contains()
+  // until IndexLoadedLines(). Takes lines up to the capacity,
   // then throws like Append(). On std::bad_alloc a kAsAdded list is
   // unchanged, and a kSorted one keeps the lines copied so far.
   void Assign(ByteBlock storage, LineTable lines);
@@ -97,14 +110,37 @@ class StringListImpl {
     std::uint32_t position_after;  // the entry's arena position + 1; 0: free
   };
 
-  // Half of the index, and the copies of the entries it indexes.
-  struct Shard {
+  // One shard: half of the index, and the copies of the entries it indexes.
+  // Each on lines of its own, since two threads may change one each.
+  struct alignas(kCacheLine) Shard {
     EntryArena arena;
     BigVector<Slot> slots;  // at most 70 % full
     std::size_t indexed = 0;
     // Where the entries that AddToShard() adds, not yet listed, start.
     EntryArena::Mark unlisted{};
   };
+
+  // The slots that Contains(), PrefetchEntry() and Index() visit for
+  // `hash`, in order: from its home slot on, one after the other, until a
+  // free one.
+  class ProbeSequence {
+   public:
+    ProbeSequence(const Shard& shard, std::uint32_t hash)
+        : mask_(shard.slots.size() - 1), index_(hash & mask_) {}
+    std::size_t index() const { return index_; }
+    void Next() { index_ = (index_ + 1) & mask_; }
+
+   private:
+    std::size_t mask_;
+    std::size_t index_;
+  };
+
+  // The first slot from `hash`'s home on that holds the same low hash bits
+  // and an entry for which `matches(position)` holds; nullptr when a free
+  // slot comes first. REQUIRES: the shard has slots.
+  template <typename Matches>
+  static const Slot* FindSlot(const Shard& shard, std::uint32_t hash,
+                              Matches matches);
 
   // Copies `entry` into its shard and indexes it there.
   EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash);
@@ -115,8 +151,7 @@ class StringListImpl {
   std::size_t capacity_;
   ByteBlock loaded_storage_;
   LineTable loaded_;
-  // A kAsAdded list keeps its copies in the first shard's arena.
-  Shard shards_[2];
+  Shard shards_[kShards];
   // The entries after the loaded ones. [0, merged_) is in order; a kSorted
   // list's later entries are pending.
   BigVector<std::string_view> entries_;

@@ -1,95 +1,87 @@
 #include "core/internal/text_collection.h"
 
 #include <algorithm>
-#include <atomic>
-#include <optional>
-#include <system_error>
+#include <cstddef>
+#include <functional>
+#include <memory>
 
+#include "core/failure.h"
 #include "core/internal/domain_batch.h"
+#include "core/internal/domain_rule.h"
 #include "core/internal/domain_scanner.h"
-#include "core/internal/helper_thread.h"
+#include "core/internal/line_splitting.h"
+#include "core/internal/out_of_memory.h"
+#include "core/internal/string_list_impl.h"
 
 namespace core::internal {
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 20;
-// Below this, starting a thread costs more than it saves.
-constexpr std::size_t kTwoThreadsFrom = std::size_t{4} << 20;
+constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
 
-// Offers the domains of the text of `lines` to `batch`, asking `go_on` with
-// the lines visited before each piece. Returns false when `go_on` stopped
-// the scan; the domains of a stopped scan are not all offered.
-template <typename GoOn>
-bool Scan(const LineTable& lines, DomainBatch& batch, GoOn go_on) {
+using Visited = std::function<void(std::size_t lines)>;
+
+// Scans the text of `lines`, which holds no NUL byte, `piece` bytes at a
+// time, calling `visited` with the lines visited so far before each piece.
+template <typename Scanner>
+void ScanInPieces(const LineTable& lines, Scanner& scanner, std::size_t piece,
+                  const Visited& visited) {
   const std::string_view text = lines.Text();
-  DomainScanner scanner(batch);
-  for (std::size_t done = 0; done < text.size(); done += kPiece) {
-    if (!go_on(done)) return false;
-    const std::size_t piece = std::min(kPiece, text.size() - done);
-    scanner.Scan(text.data() + done, text.data() + done + piece);
+  for (std::size_t done = 0; done < text.size(); done += piece) {
+    visited(lines.LinesBefore(done));
+    const std::size_t size = std::min(piece, text.size() - done);
+    scanner.Scan(text.data() + done, text.data() + done + size);
   }
   scanner.Finish(text.data() + text.size());
-  batch.Flush();
-  return true;
 }
 
-// Both threads scan the whole text, and each takes the domains of its own
-// shard; the set's work, the larger part, is split in two. Returns false,
-// having done nothing, when no second thread can be started.
-bool CollectInTwoThreads(const LineTable& lines, std::string_view exceptions,
-                         StringListImpl& result,
-                         const std::function<void(std::size_t)>& visited) {
-  const ShardAdds shard_adds(result);
-  std::atomic<bool> stop{false};       // a failure or stop ends both scans
-  std::optional<HelperThread> helper;  // waits for its scan when it goes
-  try {
-    helper.emplace();
-  } catch (const std::system_error&) {
-    return false;
-  }
-  helper->Run([&] {
-    try {
-      DomainBatch batch(exceptions, result, 1);
-      Scan(lines, batch, [&](std::size_t) { return !stop.load(); });
-    } catch (...) {
-      stop = true;
-      throw;
+// Adds the domains of `lines`, a loaded file's, to `result`, as a run over
+// the lines one by one would. On a failure what was added stays.
+void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
+                           StringListImpl& result, const Visited& visited,
+                           const TwoThreadRule& rule) {
+  if (lines.Count() == 0) return;
+  const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
+  if (lines.Text().size() >= rule.least_text &&
+      MayAddInTwoThreads(result, lines.Count())) {
+    if (auto helper = StartHelperOrNull(rule.start_helper)) {
+      TwoThreadScan scan(exceptions, result, std::move(helper));
+      ScanInPieces(lines, scan, piece, visited);
+      return;
     }
-  });
-  try {
-    DomainBatch batch(exceptions, result, 0);
-    Scan(lines, batch, [&](std::size_t done) {
-      if (stop.load()) return false;
-      visited(lines.LinesBefore(done));
-      return true;
-    });
-  } catch (...) {
-    stop = true;
-    throw;
   }
-  helper->Wait();
-  return true;
+  DomainBatch batch(exceptions, result);
+  DomainScanner scanner(batch);
+  ScanInPieces(lines, scanner, piece, visited);
+  batch.Flush();
 }
 
 }  // namespace
 
-void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
-                           StringListImpl& result,
-                           const std::function<void(std::size_t)>& visited) {
-  if (lines.Count() == 0) return;
-  // Only a sorted list does not show the order in which entries came.
-  const bool order_unseen = result.order() == StringListImpl::Order::kSorted;
-  const bool cannot_fill_up =
-      result.capacity() - result.Count() >= lines.Count();
-  if (lines.Text().size() >= kTwoThreadsFrom && order_unseen &&
-      cannot_fill_up && result.ReserveFor(lines.Count()) &&
-      CollectInTwoThreads(lines, exceptions, result, visited)) {
-    return;
-  }
-  DomainBatch batch(exceptions, result);
-  Scan(lines, batch, [&](std::size_t done) {
-    visited(lines.LinesBefore(done));
-    return true;
+void CollectFromList(const StringList& addresses, std::string_view exceptions,
+                     StringList& result, const Progress& progress,
+                     const TwoThreadRule& rule) {
+  const StringListImpl& lines = StringListAccess::Impl(addresses);
+  StringListImpl& domains = StringListAccess::Impl(result);
+  const std::size_t count = lines.Count();
+  const auto visited = [&](std::size_t line) {
+    if (progress && !progress(line, count)) throw Cancelled();
+  };
+  ReportingOutOfMemory([&] {
+    domains.IndexLoadedLines();
+    const MergeOnExit merge(domains);
+    // Each line adds at most one domain. Reserved up front, the list's table
+    // of entries is never copied while it grows.
+    domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
+    const LineTable& loaded = lines.loaded_lines();
+    CollectFromLoadedText(loaded, exceptions, domains, visited, rule);
+    if (loaded.Count() == count) return;
+    // Entries added one by one go through the same rule, a line at a time.
+    DomainBatch batch(exceptions, domains);
+    for (std::size_t i = loaded.Count(); i < count; ++i) {
+      if (i % kLinesPerReport == 0) visited(i);
+      if (const auto raw = RawDomainOf(lines[i])) batch.Offer(*raw);
+    }
+    batch.Flush();
   });
 }
 

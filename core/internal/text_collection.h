@@ -1,26 +1,18 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_TEXT_COLLECTION_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_TEXT_COLLECTION_H_
 
-#include <cstddef>
-#include <functional>
 #include <string_view>
 
-#include "core/internal/line_splitting.h"
-#include "core/internal/string_list_impl.h"
+#include "core/internal/two_thread_scan.h"
+#include "core/progress.h"
+#include "core/string_list.h"
 
 namespace core::internal {
 
-// Adds the domains of `lines`, a loaded file's, to `result` as a run over
-// the lines one by one would, scanning their text a piece at a time. Before
-// each piece it calls `visited` with the number of lines visited so far,
-// which may throw to stop the run. A large text is scanned by two threads,
-// each for one shard of `result`, unless `result` keeps its entries in the
-// order they came or could fill up: then which domains it takes before
-// refusing one depends on the order. On a failure
-// what was added stays; merge `result` (MergeOnExit) afterwards.
-void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
-                           StringListImpl& result,
-                           const std::function<void(std::size_t)>& visited);
+// CollectDomains() with `rule` deciding when it takes two threads.
+void CollectFromList(const StringList& addresses, std::string_view exceptions,
+                     StringList& result, const Progress& progress,
+                     const TwoThreadRule& rule);
 
 }  // namespace core::internal
 
