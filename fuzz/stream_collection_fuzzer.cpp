@@ -1,7 +1,8 @@
 // Random bytes through the streaming run, read in random chunks down to one
 // byte, into a list that may refuse entries, against loading the same bytes
-// and collecting over the loaded text, and against collecting over the same
-// lines added one by one: the same domains, the same refusal.
+// and collecting over the loaded text, in one thread and in two with small
+// pieces, and against collecting over the same lines added one by one: the
+// same domains, the same refusal.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
@@ -14,6 +15,7 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/internal/stream_collection.h"
+#include "core/internal/text_collection.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
 
@@ -52,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       input.ConsumeBool() ? core::StringList::kMaxEntries
                           : input.ConsumeIntegralInRange<std::size_t>(0, 16);
   const std::size_t chunk = input.ConsumeIntegralInRange<std::size_t>(1, 600);
+  // Small sizes, so that short inputs take the two-thread paths too.
+  core::internal::TwoThreadRule rule;
+  rule.least_text = 0;
+  rule.least_chunk = input.ConsumeBool() ? 1 : SIZE_MAX;
+  rule.piece = input.ConsumeIntegralInRange<std::size_t>(1, 600);
   const std::string exceptions = input.ConsumeRandomLengthString(32);
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
@@ -66,9 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   core::StringList streamed(core::StringList::Order::kSorted, capacity);
   fd = DescriptorOf(bytes);
   const bool streamed_fits = Run([&] {
-    core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk);
+    core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk,
+                                          rule);
   });
   close(fd);
+
+  core::StringList split(core::StringList::Order::kSorted, capacity);
+  const bool split_fits = Run([&] {
+    core::internal::CollectFromList(lines, exceptions, split, {}, rule);
+  });
 
   core::StringList added_lines;
   for (std::size_t i = 0; i < lines.Count(); ++i) added_lines.Add(lines[i]);
@@ -76,12 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool added_fits =
       Run([&] { core::CollectDomains(added_lines, exceptions, added); });
 
-  for (const core::StringList* other : {&streamed, &added}) {
+  for (const core::StringList* other : {&streamed, &added, &split}) {
     Check(other->Count() == expected.Count());
     for (std::size_t i = 0; i < expected.Count(); ++i) {
       Check((*other)[i] == expected[i]);
     }
   }
-  Check(streamed_fits == expected_fits && added_fits == expected_fits);
+  Check(streamed_fits == expected_fits && added_fits == expected_fits &&
+        split_fits == expected_fits);
   return 0;
 }
