@@ -58,4 +58,9 @@ size=$(stat -c %s "$work/big.txt")
 ((size > 2 * 1024 * 1024 * 1024)) || fail "the big file has only $size bytes"
 "$cli" -x '' -o "$work/big.out" "$work/big.txt"
 grep -q $'^letzte-zeile.example\r$' "$work/big.out" || fail "the last line of a $size-byte file was lost"
+# Compared whole with what the shell pipeline makes of it, so that a domain
+# lost anywhere in the file shows.
+"$(dirname "$0")/../bench/pipeline.sh" "$work/big.txt" "$work/big.expected" ''
+cmp "$work/big.expected" "$work/big.out" ||
+  fail "the domains of a $size-byte file differ from the shell pipeline's"
 echo "all hostile files passed ($size bytes in the big one)"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,8 +236,23 @@ TEST(CollectDomainsTest, ProgressOverALoadedFileCountsLinesToo) {
   ASSERT_GE(reported.size(), 2u);
   EXPECT_EQ(reported.front(), 0u);
   EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  // It keeps the domains of the lines visited before the stop, give or
+  // take the line that the last piece cut.
   const Lines kept = Entries(result);
-  EXPECT_LE(kept.size(), reported.back());
+  const std::set<std::string> kept_set(kept.begin(), kept.end());
+  std::set<std::string> before_stop;
+  std::set<std::string> through_stop;
+  for (std::size_t i = 0; i <= reported.back(); ++i) {
+    const std::optional<std::string> domain = ExtractDomain(lines[i]);
+    if (!domain) continue;
+    if (i + 1 < reported.back()) before_stop.insert(*domain);
+    through_stop.insert(*domain);
+  }
+  EXPECT_FALSE(before_stop.empty());
+  EXPECT_TRUE(std::includes(kept_set.begin(), kept_set.end(),
+                            before_stop.begin(), before_stop.end()));
+  EXPECT_TRUE(std::includes(through_stop.begin(), through_stop.end(),
+                            kept_set.begin(), kept_set.end()));
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 }
 

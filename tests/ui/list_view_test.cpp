@@ -92,19 +92,36 @@ void ListViewTest::ScreenReaderSeesRowsAsListItems() {
   QCOMPARE(view_item->focusChild(), second);
 }
 
+namespace {
+
+// Counts the rows whose text the view or a screen reader asks for.
+class CountingModel : public StringListModel {
+ public:
+  using StringListModel::StringListModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole) ++asked;
+    return StringListModel::data(index, role);
+  }
+  mutable int asked = 0;
+};
+
+}  // namespace
+
 // Rows are asked for one by one; a long list costs nothing until read.
 void ListViewTest::LongListMakesRowsOnlyWhenAsked() {
   core::StringList list;
   for (int i = 0; i < 1'000'000; ++i) list.Add("row " + std::to_string(i));
-  StringListModel model(list);
+  CountingModel model(list);
   UniformListView view;
-  view.setModel(&model);
+  QVERIFY(ShowWith(view, model));
   QAccessibleInterface* view_item =
       QAccessible::queryAccessibleInterface(&view);
   QCOMPARE(view_item->childCount(), 1'000'000);
   QCOMPARE(view_item->child(999'999)->text(QAccessible::Name),
            QStringLiteral("row 999999"));
   QVERIFY(view_item->child(1'000'000) == nullptr);
+  // The rows on screen and the one read, not a million.
+  QVERIFY2(model.asked < 1000, std::to_string(model.asked).c_str());
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(ListViewTest)
