@@ -1,13 +1,13 @@
 #include "core/domain_collection.h"
 
 #include "core/failure.h"
-#include "core/internal/domain_rule.h"
-#include "core/internal/file_io.h"
-#include "core/internal/out_of_memory.h"
-#include "core/internal/stream_collection.h"
-#include "core/internal/text_collection.h"
-#include "core/internal/unique_file.h"
-#include "core/internal/windows_1252.h"
+#include "core/internal/base/out_of_memory.h"
+#include "core/internal/base/windows_1252.h"
+#include "core/internal/collect/domain_rule.h"
+#include "core/internal/collect/stream_collection.h"
+#include "core/internal/collect/text_collection.h"
+#include "core/internal/io/file_io.h"
+#include "core/internal/io/unique_file.h"
 
 namespace core {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/internal/domain_rule.h"
+#include "core/internal/collect/domain_rule.h"
 #include "core/native_file.h"
 #include "core/progress.h"
 #include "core/string_list.h"

@@ -11,16 +11,16 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "core/internal/byte_block.h"
-#include "core/internal/file_io.h"
-#include "core/internal/file_replace.h"
-#include "core/internal/helper_thread.h"
-#include "core/internal/line_splitting.h"
-#include "core/internal/out_of_memory.h"
-#include "core/internal/prefetch.h"
-#include "core/internal/save_signals.h"
-#include "core/internal/string_list_impl.h"
-#include "core/internal/unique_file.h"
+#include "core/internal/base/byte_block.h"
+#include "core/internal/base/helper_thread.h"
+#include "core/internal/base/out_of_memory.h"
+#include "core/internal/base/prefetch.h"
+#include "core/internal/io/file_io.h"
+#include "core/internal/io/file_replace.h"
+#include "core/internal/io/save_signals.h"
+#include "core/internal/io/unique_file.h"
+#include "core/internal/store/line_splitting.h"
+#include "core/internal/store/string_list_impl.h"
 
 namespace core {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/internal/out_of_memory.h"
-#include "core/internal/string_list_impl.h"
+#include "core/internal/base/out_of_memory.h"
+#include "core/internal/store/string_list_impl.h"
 
 namespace core {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/internal/line_splitting.h"
+#include "core/internal/store/line_splitting.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
 

@@ -14,8 +14,8 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
-#include "core/internal/stream_collection.h"
-#include "core/internal/text_collection.h"
+#include "core/internal/collect/stream_collection.h"
+#include "core/internal/collect/text_collection.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
-#include "core/internal/line_splitting.h"
+#include "core/internal/store/line_splitting.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
-#include "core/internal/file_io.h"
-#include "core/internal/unique_file.h"
+#include "core/internal/io/file_io.h"
+#include "core/internal/io/unique_file.h"
 #include "core/line_files.h"
 #include "core/utf16.h"
 #include "tests/support/string_lists.h"

@@ -1,4 +1,4 @@
-#include "core/internal/save_signals.h"
+#include "core/internal/io/save_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/internal/stream_collection.h"
+#include "core/internal/collect/stream_collection.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
-#include "core/internal/byte_scan.h"
-#include "core/internal/file_io.h"
-#include "core/internal/fold_hash.h"
+#include "core/internal/base/byte_scan.h"
+#include "core/internal/io/file_io.h"
+#include "core/internal/store/fold_hash.h"
 #include "core/line_files.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"

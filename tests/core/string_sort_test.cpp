@@ -1,4 +1,4 @@
-#include "core/internal/string_sort.h"
+#include "core/internal/store/string_sort.h"
 
 #include <gtest/gtest.h>
 

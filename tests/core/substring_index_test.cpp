@@ -1,4 +1,4 @@
-#include "core/internal/substring_index.h"
+#include "core/internal/collect/substring_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,108 @@
+#include "core/internal/base/windows_1252.h"
+
+#include <cstdint>
+
+#include "core/text_encoding.h"
+
+namespace core::internal {
+namespace {
+
+// The characters that Windows-1252 puts at 0x80..0x9F, where Latin-1 has
+// control codes; 0 where it has none.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The code point at the start of `text`, and its length in bytes; length 0
+// when the bytes there are not valid UTF-8.
+struct Decoded {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+};
+
+Decoded DecodeUtf8(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4 || text.size() < length) return {};
+  char32_t code_point = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return {};
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return {};
+  }
+  return {code_point, length};
+}
+
+char ToWindows1252(char32_t code_point, char missing) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
+    return static_cast<char>(code_point);
+  }
+  for (std::size_t i = 0; i < 32; ++i) {
+    if (kHighControls[i] == code_point) return static_cast<char>(0x80 + i);
+  }
+  return missing;
+}
+
+void AppendUtf8(char32_t code_point, std::string& to) {
+  if (code_point < 0x80) {
+    to += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    to += static_cast<char>(0xC0 | (code_point >> 6));
+    to += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    to += static_cast<char>(0xE0 | (code_point >> 12));
+    to += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    to += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8,
+                                             char missing) {
+  std::string converted;
+  converted.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Decoded decoded = DecodeUtf8(utf8);
+    if (decoded.length == 0) return std::nullopt;
+    converted += ToWindows1252(decoded.code_point, missing);
+    utf8.remove_prefix(decoded.length);
+  }
+  return converted;
+}
+
+}  // namespace core::internal
+
+namespace core {
+
+bool IsUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t length = internal::DecodeUtf8(bytes).length;
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    const char32_t high =
+        code >= 0x80 && code < 0xA0 ? internal::kHighControls[code - 0x80] : 0;
+    internal::AppendUtf8(high != 0 ? high : code, text);
+  }
+  return text;
+}
+
+}  // namespace core

@@ -1,0 +1,49 @@
+#include "core/internal/collect/domain_sieve.h"
+
+#include <algorithm>
+
+namespace core::internal {
+
+DomainSieve::DomainSieve(std::string_view exceptions, StringListImpl& result,
+                         Adding adding)
+    : excluded_(exceptions), result_(result), adding_(adding) {}
+
+bool DomainSieve::Excluded(const Candidate& candidate) {
+  if (candidate.domain.empty() || !excluded_.Contains(candidate.domain)) {
+    return false;
+  }
+  const std::string& kept = judged_bytes_.emplace_back(candidate.domain);
+  judged_excluded_.insert({kept, candidate.hash});
+  return true;
+}
+
+void DomainSieve::Sift(std::span<const Candidate> candidates) {
+  constexpr std::size_t kAhead = 32;
+  const std::size_t size = candidates.size();
+  for (std::size_t i = 0; i < std::min(kAhead, size); ++i) {
+    result_.PrefetchSlot(candidates[i].hash);
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    // The slot of a domain far ahead, then the entry of one halfway, whose
+    // slot has arrived by now.
+    if (i + kAhead < size) result_.PrefetchSlot(candidates[i + kAhead].hash);
+    if (i + kAhead / 2 < size) {
+      result_.PrefetchEntry(candidates[i + kAhead / 2].hash);
+    }
+    const Candidate& candidate = candidates[i];
+    // Every test only reads, and each one skips the domain, so asking the
+    // cheap ones first gives the result of the order a user would think of.
+    if (!judged_excluded_.empty() && judged_excluded_.contains(candidate)) {
+      continue;
+    }
+    if (result_.Contains(candidate.domain, candidate.hash)) continue;
+    if (Excluded(candidate)) continue;
+    if (adding_ == Adding::kAppend) {
+      result_.Append(candidate.domain, candidate.hash);
+    } else {
+      result_.AddToShard(candidate.domain, candidate.hash);
+    }
+  }
+}
+
+}  // namespace core::internal

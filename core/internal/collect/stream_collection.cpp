@@ -1,0 +1,151 @@
+#include "core/internal/collect/stream_collection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "core/failure.h"
+#include "core/internal/base/out_of_memory.h"
+#include "core/internal/collect/domain_batch.h"
+#include "core/internal/collect/domain_rule.h"
+#include "core/internal/collect/domain_scanner.h"
+#include "core/internal/io/file_io.h"
+#include "core/internal/store/string_list_impl.h"
+
+namespace core::internal {
+namespace {
+
+// Scans a stream's chunks in two threads (TwoThreadScan) as long as what a
+// chunk may add cannot fill up the result list; from then on, or when no
+// second thread starts, in one thread and in line order, so that the list
+// refuses what it would refuse in one thread.
+class ChunkScanner {
+ public:
+  ChunkScanner(std::string_view exceptions, StringListImpl& result,
+               std::size_t chunk_size, const TwoThreadRule& rule)
+      : result_(result), one_(exceptions, result), scanner_(one_) {
+    if (chunk_size < rule.least_chunk ||
+        !MayAddInTwoThreads(result, chunk_size + 1)) {
+      return;
+    }
+    if (auto helper = StartHelperOrNull(rule.start_helper)) {
+      two_.emplace(exceptions, result, std::move(helper));
+    }
+  }
+
+  // Scans [begin, end), which goes on from the previous chunk; false once a
+  // NUL byte has ended the text.
+  bool Scan(const char* begin, const char* end) {
+    // Each line end may end a line with a new domain, and one more line
+    // may end at the end of the text.
+    const auto most = static_cast<std::size_t>(end - begin) + 1;
+    if (two_ && !MayAddInTwoThreads(result_, most)) EndTwoThreads();
+    if (!two_) return scanner_.Scan(begin, end);
+    const bool goes_on = two_->Scan(begin, end);
+    two_->ListAdded();  // counts them for the next MayAddInTwoThreads()
+    return goes_on;
+  }
+
+  std::string_view DomainSoFar(const char* end) const {
+    return two_ ? two_->DomainSoFar(end) : scanner_.DomainSoFar(end);
+  }
+  void MoveDomainSoFar(const char* moved) {
+    if (two_) two_->MoveDomainSoFar(moved);
+    scanner_.MoveDomainSoFar(moved);
+  }
+
+  // Ends the last line at `text_end` and adds what is left.
+  void Finish(const char* text_end) {
+    if (two_) {
+      two_->Finish(text_end);
+    } else {
+      scanner_.Finish(text_end);
+    }
+  }
+
+  // Adds every domain offered so far.
+  void Flush() {
+    if (two_) EndTwoThreads();
+    one_.Flush();
+  }
+
+ private:
+  // One thread goes on with the unfinished line.
+  void EndTwoThreads() {
+    scanner_.GoOnFrom(two_->domain_start());
+    two_.reset();
+  }
+
+  StringListImpl& result_;
+  DomainBatch one_;
+  DomainScanner<DomainBatch> scanner_;
+  std::optional<TwoThreadScan> two_;
+};
+
+// Reads a stream a chunk at a time into one buffer. Of a line cut by a
+// chunk's end, only its domain so far is kept, at most kMaxDomainLength
+// bytes, right in front of where the next chunk is read.
+class StreamBuffer {
+ public:
+  explicit StreamBuffer(std::size_t chunk_size)
+      : chunk_size_(chunk_size),
+        buffer_(std::make_unique<char[]>(kMaxDomainLength + chunk_size)) {}
+
+  // Where the next chunk goes, and how large it may be.
+  char* chunk() { return buffer_.get() + kMaxDomainLength; }
+  std::size_t chunk_size() const { return chunk_size_; }
+
+  // Moves the domain so far of the line that a chunk of `size` bytes
+  // ended in front of where the next chunk goes.
+  void KeepDomainSoFar(ChunkScanner& scanner, std::size_t size) {
+    const std::string_view so_far = scanner.DomainSoFar(chunk() + size);
+    char* moved = chunk() - so_far.size();
+    if (!so_far.empty()) std::memmove(moved, so_far.data(), so_far.size());
+    scanner.MoveDomainSoFar(moved);
+  }
+
+ private:
+  const std::size_t chunk_size_;
+  std::unique_ptr<char[]> buffer_;
+};
+
+// Reads into `into`; 0 at the end. A read error reports the file as not
+// openable, as loading it would.
+std::size_t ReadChunk(NativeFile file, char* into, std::size_t size,
+                      const std::string& name) {
+  const std::int64_t got = ReadSome(file, into, size);
+  if (got < 0) throw Failure::CannotOpen(name);
+  return static_cast<std::size_t>(got);
+}
+
+}  // namespace
+
+void CollectFromDescriptor(NativeFile file, const std::string& name,
+                           std::string_view exceptions, StringList& result,
+                           std::size_t chunk_size, const TwoThreadRule& rule) {
+  StringListImpl& domains = StringListAccess::Impl(result);
+  ReportingOutOfMemory([&] {
+    domains.IndexLoadedLines();
+    const MergeOnExit merge(domains);
+    StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
+    ChunkScanner scanner(exceptions, domains, buffer.chunk_size(), rule);
+    const bool read_on = ReadOnPastTextEnd(file);
+    bool text_goes_on = true;
+    for (;;) {
+      const std::size_t got =
+          ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
+      if (got == 0) break;
+      if (text_goes_on) {
+        text_goes_on = scanner.Scan(buffer.chunk(), buffer.chunk() + got);
+        if (text_goes_on) buffer.KeepDomainSoFar(scanner, got);
+      }
+      if (!text_goes_on && !read_on) break;
+    }
+    if (text_goes_on) scanner.Finish(buffer.chunk());
+    scanner.Flush();
+  });
+}
+
+}  // namespace core::internal

@@ -1,0 +1,88 @@
+#include "core/internal/collect/text_collection.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "core/failure.h"
+#include "core/internal/base/out_of_memory.h"
+#include "core/internal/collect/domain_batch.h"
+#include "core/internal/collect/domain_rule.h"
+#include "core/internal/collect/domain_scanner.h"
+#include "core/internal/store/line_splitting.h"
+#include "core/internal/store/string_list_impl.h"
+
+namespace core::internal {
+namespace {
+
+constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
+
+using Visited = std::function<void(std::size_t lines)>;
+
+// Scans the text of `lines`, which holds no NUL byte, `piece` bytes at a
+// time, calling `visited` with the lines visited so far before each piece.
+template <typename Scanner>
+void ScanInPieces(const LineTable& lines, Scanner& scanner, std::size_t piece,
+                  const Visited& visited) {
+  const std::string_view text = lines.Text();
+  for (std::size_t done = 0; done < text.size(); done += piece) {
+    visited(lines.LinesBefore(done));
+    const std::size_t size = std::min(piece, text.size() - done);
+    scanner.Scan(text.data() + done, text.data() + done + size);
+  }
+  scanner.Finish(text.data() + text.size());
+}
+
+// Adds the domains of `lines`, a loaded file's, to `result`, as a run over
+// the lines one by one would. On a failure what was added stays.
+void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
+                           StringListImpl& result, const Visited& visited,
+                           const TwoThreadRule& rule) {
+  if (lines.Count() == 0) return;
+  const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
+  if (lines.Text().size() >= rule.least_text &&
+      MayAddInTwoThreads(result, lines.Count())) {
+    if (auto helper = StartHelperOrNull(rule.start_helper)) {
+      TwoThreadScan scan(exceptions, result, std::move(helper));
+      ScanInPieces(lines, scan, piece, visited);
+      return;
+    }
+  }
+  DomainBatch batch(exceptions, result);
+  DomainScanner scanner(batch);
+  ScanInPieces(lines, scanner, piece, visited);
+  batch.Flush();
+}
+
+}  // namespace
+
+void CollectFromList(const StringList& addresses, std::string_view exceptions,
+                     StringList& result, const Progress& progress,
+                     const TwoThreadRule& rule) {
+  const StringListImpl& lines = StringListAccess::Impl(addresses);
+  StringListImpl& domains = StringListAccess::Impl(result);
+  const std::size_t count = lines.Count();
+  const auto visited = [&](std::size_t line) {
+    if (progress && !progress(line, count)) throw Cancelled();
+  };
+  ReportingOutOfMemory([&] {
+    domains.IndexLoadedLines();
+    const MergeOnExit merge(domains);
+    // Each line adds at most one domain. Reserved up front, the list's table
+    // of entries is never copied while it grows.
+    domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
+    const LineTable& loaded = lines.loaded_lines();
+    CollectFromLoadedText(loaded, exceptions, domains, visited, rule);
+    if (loaded.Count() == count) return;
+    // Entries added one by one go through the same rule, a line at a time.
+    DomainBatch batch(exceptions, domains);
+    for (std::size_t i = loaded.Count(); i < count; ++i) {
+      if (i % kLinesPerReport == 0) visited(i);
+      if (const auto raw = RawDomainOf(lines[i])) batch.Offer(*raw);
+    }
+    batch.Flush();
+  });
+}
+
+}  // namespace core::internal

@@ -1,0 +1,19 @@
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_COLLECT_TEXT_COLLECTION_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_TEXT_COLLECTION_H_
+
+#include <string_view>
+
+#include "core/internal/collect/two_thread_scan.h"
+#include "core/progress.h"
+#include "core/string_list.h"
+
+namespace core::internal {
+
+// CollectDomains() with `rule` deciding when it takes two threads.
+void CollectFromList(const StringList& addresses, std::string_view exceptions,
+                     StringList& result, const Progress& progress,
+                     const TwoThreadRule& rule);
+
+}  // namespace core::internal
+
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_COLLECT_TEXT_COLLECTION_H_

@@ -1,0 +1,163 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/internal/io/file_io.h"
+#include "core/progress.h"
+#include "core/utf16.h"
+
+namespace core {
+
+NativeFile StandardInput() { return GetStdHandle(STD_INPUT_HANDLE); }
+NativeFile StandardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+NativeFile StandardError() { return GetStdHandle(STD_ERROR_HANDLE); }
+
+namespace internal {
+namespace {
+
+constexpr DWORD kAskEveryMs = 100;
+constexpr DWORD kPeekEveryMs = 10;
+// ReadFile() and WriteFile() take 32-bit sizes.
+constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+
+thread_local bool reader_left = false;
+
+UniqueFile Opened(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE ? UniqueFile(handle) : UniqueFile();
+}
+
+DWORD Step(std::size_t size) {
+  return static_cast<DWORD>(std::min(size, kMostAtOnce));
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+bool IsPipe(HANDLE file) { return GetFileType(file) == FILE_TYPE_PIPE; }
+
+// Waits until the pipe `file` has bytes or its writer has gone. An anonymous
+// pipe cannot be waited on, so it is looked at every few milliseconds.
+void WaitForPipe(HANDLE file, const KeepWaiting& keep_waiting) {
+  for (DWORD waited = 0;; waited += kPeekEveryMs) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(file, nullptr, 0, nullptr, &available, nullptr) ||
+        available > 0) {
+      return;
+    }
+    if (waited >= kAskEveryMs) {
+      waited = 0;
+      if (!keep_waiting()) throw Cancelled();
+    }
+    Sleep(kPeekEveryMs);
+  }
+}
+
+}  // namespace
+
+bool CloseFile(NativeFile file) { return CloseHandle(file) != 0; }
+
+UniqueFile OpenForReading(const std::string& path) {
+  // Shared for writing too: a list that a spreadsheet program holds open
+  // still loads.
+  return Opened(
+      CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+UniqueFile OpenForUpdate(const std::string& path) {
+  return Opened(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool ReadOnPastTextEnd(NativeFile file) { return IsPipe(file); }
+
+std::optional<std::uint64_t> RegularFileSize(NativeFile file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(file) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+}
+
+std::optional<std::uint64_t> Position(NativeFile file) {
+  LARGE_INTEGER at{};
+  if (GetFileType(file) != FILE_TYPE_DISK ||
+      !SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+bool SetPosition(NativeFile file, std::uint64_t offset) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
+}
+
+std::int64_t ReadSome(NativeFile file, char* into, std::size_t size,
+                      const KeepWaiting& keep_waiting) {
+  if (keep_waiting && IsPipe(file)) WaitForPipe(file, keep_waiting);
+  DWORD got = 0;
+  if (ReadFile(file, into, Step(size), &got, nullptr)) return got;
+  // A pipe whose writer has gone has ended.
+  const DWORD error = GetLastError();
+  return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+std::int64_t ReadAt(NativeFile file, char* into, std::size_t size,
+                    std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = At(offset + done);
+    DWORD got = 0;
+    if (!ReadFile(file, into + done, Step(size - done), &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+bool WriteAll(NativeFile file, std::string_view bytes, const KeepWaiting&) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), Step(bytes.size()), &written, nullptr) ||
+        written == 0) {
+      const DWORD error = GetLastError();
+      reader_left = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+      SetLastError(error);
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool WriteAllAt(NativeFile file, std::string_view bytes) {
+  for (std::uint64_t offset = 0; !bytes.empty();) {
+    OVERLAPPED at = At(offset);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), Step(bytes.size()), &written, &at) ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+    offset += written;
+  }
+  return true;
+}
+
+bool ReaderHasLeft() { return reader_left; }
+
+}  // namespace internal
+}  // namespace core

@@ -1,0 +1,86 @@
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_STORE_ENTRY_ARENA_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_STORE_ENTRY_ARENA_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/internal/base/byte_block.h"
+
+namespace core::internal {
+
+// The copied entries of a list, each behind its size, in 4 MiB chunks that
+// never move. An entry is found again by a 32-bit position, so that an index
+// slot holds it and a hash in 8 bytes.
+class EntryArena {
+ public:
+  // Copies `entry`; returns the copy and its position. Throws
+  // std::bad_alloc, also once 16 GiB of positions are used up.
+  struct Added {
+    std::string_view entry;
+    std::uint32_t position;
+  };
+  Added Add(std::string_view entry);
+
+  // The entry at `position`. REQUIRES: it has less than 4 GiB.
+  std::string_view At(std::uint32_t position) const {
+    const char* record = RecordAt(position);
+    std::uint32_t size;
+    std::memcpy(&size, record, sizeof size);
+    return {record + sizeof size, size};
+  }
+
+  // Where the next entry will go: entries added from then on are those
+  // that ForEachSince() visits.
+  struct Mark {
+    std::size_t chunk;  // the number of chunks
+    std::size_t used;   // bytes used in the last of them
+  };
+  Mark End() const { return {chunks_.size(), used_}; }
+
+  // Calls visit(position) for each entry added since `mark`, in order.
+  // REQUIRES: every entry has less than 4 GiB.
+  template <typename Visit>
+  void ForEachSince(Mark mark, Visit visit) const {
+    for (std::size_t chunk = mark.chunk == 0 ? 0 : mark.chunk - 1;
+         chunk < chunks_.size(); ++chunk) {
+      std::size_t offset = chunk + 1 == mark.chunk ? mark.used : 0;
+      const std::size_t end =
+          chunk + 1 == chunks_.size() ? used_ : used_in_[chunk];
+      while (offset < end) {
+        const auto position = static_cast<std::uint32_t>(
+            (chunk << kChunkUnitBits) | (offset / kUnit));
+        visit(position);
+        offset += RecordSize(At(position).size());
+      }
+    }
+  }
+
+  // Where the entry at `position` is kept, its size first.
+  const char* RecordAt(std::uint32_t position) const {
+    return chunks_[position >> kChunkUnitBits].data() +
+           std::size_t{position & kUnitMask} * kUnit;
+  }
+
+ private:
+  // Records start at multiples of kUnit bytes.
+  static constexpr std::size_t kUnit = 4;
+  static constexpr int kChunkUnitBits = 20;
+  static constexpr std::uint32_t kUnitMask = (1u << kChunkUnitBits) - 1;
+  static constexpr std::size_t kChunkSize = kUnit << kChunkUnitBits;
+
+  // The bytes an entry of `size` bytes takes, its size included.
+  static std::size_t RecordSize(std::size_t size) {
+    return (sizeof(std::uint32_t) + size + kUnit - 1) / kUnit * kUnit;
+  }
+
+  std::vector<ByteBlock> chunks_;
+  std::vector<std::size_t> used_in_;  // bytes used in each full chunk
+  std::size_t used_ = 0;              // bytes used in the last chunk
+};
+
+}  // namespace core::internal
+
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_STORE_ENTRY_ARENA_H_

@@ -1,0 +1,199 @@
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_STORE_STRING_LIST_IMPL_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_STORE_STRING_LIST_IMPL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/internal/base/byte_block.h"
+#include "core/internal/base/huge_page_allocator.h"
+#include "core/internal/base/prefetch.h"
+#include "core/internal/store/entry_arena.h"
+#include "core/internal/store/line_splitting.h"
+#include "core/string_list.h"
+
+namespace core::internal {
+
+// The storage behind a StringList, with the members that core's bulk paths
+// use to go faster than one public call per entry: precomputed hashes,
+// prefetch hints, batched sorting and adopting a loaded file's bytes.
+class StringListImpl {
+ public:
+  using Order = StringList::Order;
+
+  StringListImpl(Order order, std::size_t capacity);
+
+  std::size_t Count() const { return loaded_.Count() + entries_.size(); }
+  // REQUIRES: no pending entries (see Append()).
+  std::string_view operator[](std::size_t index) const {
+    return index < loaded_.Count() ? loaded_[index]
+                                   : entries_[index - loaded_.Count()];
+  }
+  std::size_t capacity() const { return capacity_; }
+  Order order() const { return order_; }
+
+  // The hash that Append() and Contains() use to find an entry.
+  static std::uint64_t HashOf(std::string_view entry);
+
+  // The shard rule. The index and the copies of a list are split in two
+  // shards by the top bit of an entry's hash, so that two threads can add
+  // to a kSorted list at once, each the entries of one shard:
+  //   every copied entry e is indexed and kept in shard ShardOf(HashOf(e))
+  //   and nowhere else, and finding, adding or prefetching e touches only
+  //   that shard.
+  static constexpr int kShards = 2;
+  static int ShardOf(std::uint64_t hash) {
+    return static_cast<int>(hash >> 63);
+  }
+
+  // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
+  // indexed at once but only put in order by MergePending(), so a batch of
+  // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
+  void Append(std::string_view entry, std::uint64_t hash);
+
+  // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
+  // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
+  // thread may call only this, Contains() and the prefetches, all for hashes
+  // of one shard, and another thread the same for the other shard.
+  // REQUIRES: a kSorted list that takes every entry added so (the caller
+  // checks the capacity). Throws std::bad_alloc, or
+  // Failure::CannotInsertLine() for 4 GiB or more.
+  void StartShardAdds();
+  void AddToShard(std::string_view entry, std::uint64_t hash);
+
+  // Lists the entries that AddToShard() added since StartShardAdds() or the
+  // last listing, as pending entries. REQUIRES: ReserveFor() made room for
+  // them, at any time since the last listing, and no Append() has taken
+  // that room since.
+  void ListShardEntries() noexcept;
+
+  // Makes the lines that a kAsAdded list took over in Assign() copies that
+  // its index finds, so that Contains() need not scan them. Throws
+  // std::bad_alloc; the list is then unchanged.
+  void IndexLoadedLines();
+
+  // Lets the list take `more` entries without moving its table of entries,
+  // where the memory can be reserved; pages that no entry reaches are never
+  // touched, so a generous guess costs nothing. Returns whether there is
+  // room for them.
+  bool ReserveFor(std::size_t more) noexcept;
+
+  // Puts the entries appended since the last merge in order. Never throws:
+  // the sort works in place, and the merge does without memory if it must.
+  void MergePending() noexcept;
+
+  bool Contains(std::string_view entry, std::uint64_t hash) const;
+
+  // Start fetching the memory that Contains(entry, hash) will read, so that
+  // a caller can overlap lookups: first the index slot, then, once that has
+  // arrived, the entry it leads to. They change nothing.
+  void PrefetchSlot(std::uint64_t hash) const;
+  void PrefetchEntry(std::uint64_t hash) const;
+
+  // Replaces every entry by `lines`, which lie in `storage`; a kAsAdded
+  // list takes over both without copying, and scans them in Contains()
+  // until IndexLoadedLines(). Takes lines up to the capacity,
+  // then throws like Append(). On std::bad_alloc a kAsAdded list is
+  // unchanged, and a kSorted one keeps the lines copied so far.
+  void Assign(ByteBlock storage, LineTable lines);
+
+  // The lines a kAsAdded list took over in Assign(): its first entries,
+  // whose text can be read in one piece.
+  const LineTable& loaded_lines() const { return loaded_; }
+
+ private:
+  // One entry of the open-addressing index of a kSorted list, 8 bytes, so
+  // that a run of probes mostly stays within one cache line.
+  struct Slot {
+    std::uint32_t hash;  // low hash bits: the home slot, and a cheap filter
+    std::uint32_t position_after;  // the entry's arena position + 1; 0: free
+  };
+
+  // One shard: half of the index, and the copies of the entries it indexes.
+  // Each on lines of its own, since two threads may change one each.
+  struct alignas(kCacheLine) Shard {
+    EntryArena arena;
+    BigVector<Slot> slots;  // at most 70 % full
+    std::size_t indexed = 0;
+    // Where the entries that AddToShard() adds, not yet listed, start.
+    EntryArena::Mark unlisted{};
+  };
+
+  // The slots that Contains(), PrefetchEntry() and Index() visit for
+  // `hash`, in order: from its home slot on, one after the other, until a
+  // free one.
+  class ProbeSequence {
+   public:
+    ProbeSequence(const Shard& shard, std::uint32_t hash)
+        : mask_(shard.slots.size() - 1), index_(hash & mask_) {}
+    std::size_t index() const { return index_; }
+    void Next() { index_ = (index_ + 1) & mask_; }
+
+   private:
+    std::size_t mask_;
+    std::size_t index_;
+  };
+
+  // The first slot from `hash`'s home on that holds the same low hash bits
+  // and an entry for which `matches(position)` holds; nullptr when a free
+  // slot comes first. REQUIRES: the shard has slots.
+  template <typename Matches>
+  static const Slot* FindSlot(const Shard& shard, std::uint32_t hash,
+                              Matches matches);
+
+  // Copies `entry` into its shard and indexes it there.
+  EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash);
+  static void ReserveIndexFor(Shard& shard, std::size_t count);
+  static void Index(Shard& shard, std::uint32_t position, std::uint32_t hash);
+
+  Order order_;
+  std::size_t capacity_;
+  ByteBlock loaded_storage_;
+  LineTable loaded_;
+  Shard shards_[kShards];
+  // The entries after the loaded ones. [0, merged_) is in order; a kSorted
+  // list's later entries are pending.
+  BigVector<std::string_view> entries_;
+  std::size_t merged_ = 0;
+};
+
+// Reaches the storage of a StringList from core's own code.
+struct StringListAccess {
+  // A moved-from list gets fresh storage.
+  static StringListImpl& Impl(StringList& list);
+  // A moved-from list reads as empty.
+  static const StringListImpl& Impl(const StringList& list);
+};
+
+// Merges pending entries when it goes, also when a batch stops with a
+// failure, so that a sorted list is in order whenever the caller sees it.
+class MergeOnExit {
+ public:
+  explicit MergeOnExit(StringListImpl& list) : list_(list) {}
+  MergeOnExit(const MergeOnExit&) = delete;
+  MergeOnExit& operator=(const MergeOnExit&) = delete;
+  ~MergeOnExit() { list_.MergePending(); }
+
+ private:
+  StringListImpl& list_;
+};
+
+// Starts adds to the shards of a list, and lists what they added when it
+// goes, also when a failure ends the run. Whoever adds must be done by then.
+class ShardAdds {
+ public:
+  explicit ShardAdds(StringListImpl& list) : list_(list) {
+    list_.StartShardAdds();
+  }
+  ShardAdds(const ShardAdds&) = delete;
+  ShardAdds& operator=(const ShardAdds&) = delete;
+  ~ShardAdds() { list_.ListShardEntries(); }
+
+ private:
+  StringListImpl& list_;
+};
+
+}  // namespace core::internal
+
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_STORE_STRING_LIST_IMPL_H_

@@ -1,0 +1,147 @@
+#include "core/internal/store/string_sort.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/internal/base/prefetch.h"
+
+namespace core::internal {
+namespace {
+
+// Below this, a comparison sort is faster than another split.
+constexpr std::size_t kSmallPart = 64;
+// Splits go at most this many bytes deep, so that entries with long shared
+// prefixes do not recurse deeply; a comparison sort finishes them.
+constexpr std::size_t kMaxSplitDepth = 8;
+// From this size on, a second thread pays for its start.
+constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 16;
+constexpr std::size_t kPrefetchAhead = 16;
+
+using Entries = std::span<std::string_view>;
+
+// The bucket of `entry` when split at byte `depth`: 0 for an entry that
+// ends before it, which sorts first, else 1 + the byte.
+constexpr std::size_t kBuckets = 257;
+std::size_t BucketOf(std::string_view entry, std::size_t depth) {
+  return entry.size() > depth ? 1 + static_cast<unsigned char>(entry[depth])
+                              : 0;
+}
+
+// Where each bucket begins in a part split at one byte; bucket b spans
+// [bounds[b], bounds[b + 1]).
+using Bounds = std::array<std::size_t, kBuckets + 1>;
+
+// A part to sort, with room for the bucket of each entry, so that placing
+// an entry need not read its bytes a second time.
+struct Part {
+  Entries entries;
+  std::uint16_t* buckets;
+
+  Part Slice(std::size_t begin, std::size_t end) const {
+    return {entries.subspan(begin, end - begin), buckets + begin};
+  }
+};
+
+// Rearranges the entries of `part`, which share their first `depth` bytes,
+// into buckets by byte `depth`, in place.
+Bounds SplitAtByte(Part part, std::size_t depth) {
+  const Entries entries = part.entries;
+  std::array<std::size_t, kBuckets> count{};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPrefetchAhead < entries.size()) {
+      Prefetch(entries[i + kPrefetchAhead].data() + depth);
+    }
+    part.buckets[i] = static_cast<std::uint16_t>(BucketOf(entries[i], depth));
+    ++count[part.buckets[i]];
+  }
+  Bounds bounds{};
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    bounds[b + 1] = bounds[b] + count[b];
+  }
+  // Each entry is swapped straight into the next free place of its bucket.
+  std::array<std::size_t, kBuckets> next;
+  std::copy_n(bounds.begin(), kBuckets, next.begin());
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    while (next[b] < bounds[b + 1]) {
+      std::string_view entry = entries[next[b]];
+      std::uint16_t home = part.buckets[next[b]];
+      while (home != b) {
+        const std::size_t to = next[home]++;
+        std::swap(entry, entries[to]);
+        std::swap(home, part.buckets[to]);
+      }
+      entries[next[b]++] = entry;
+    }
+  }
+  return bounds;
+}
+
+void SortByComparison(Entries entries, std::size_t depth) {
+  std::sort(entries.begin(), entries.end(),
+            [depth](std::string_view a, std::string_view b) {
+              return a.substr(depth) < b.substr(depth);
+            });
+}
+
+// Sorts `part`, whose entries share their first `depth` bytes.
+void SortPart(Part part, std::size_t depth) {
+  if (part.entries.size() < kSmallPart || depth >= kMaxSplitDepth) {
+    SortByComparison(part.entries, depth);
+    return;
+  }
+  const Bounds bounds = SplitAtByte(part, depth);
+  // Bucket 0 holds entries that end here, all equal.
+  for (std::size_t b = 1; b < kBuckets; ++b) {
+    SortPart(part.Slice(bounds[b], bounds[b + 1]), depth + 1);
+  }
+}
+
+// Sorts buckets [first, last) of `part`, split at its first byte.
+void SortBuckets(Part part, const Bounds& bounds, std::size_t first,
+                 std::size_t last) {
+  for (std::size_t b = std::max<std::size_t>(first, 1); b < last; ++b) {
+    SortPart(part.Slice(bounds[b], bounds[b + 1]), 1);
+  }
+}
+
+}  // namespace
+
+void SortStrings(Entries entries) noexcept {
+  // Small merges need no bucket array.
+  const std::unique_ptr<std::uint16_t[]> buckets(
+      entries.size() < kSmallPart ? nullptr
+                                  : new (std::nothrow)
+                                        std::uint16_t[entries.size()]);
+  if (!buckets) {
+    SortByComparison(entries, 0);
+    return;
+  }
+  const Part whole{entries, buckets.get()};
+  if (entries.size() < kTwoThreadsFrom) {
+    SortPart(whole, 0);
+    return;
+  }
+  const Bounds bounds = SplitAtByte(whole, 0);
+  // The buckets before `half` hold about half of the entries.
+  std::size_t half = 1;
+  while (half < kBuckets && bounds[half] < entries.size() / 2) ++half;
+  std::optional<std::thread> other;
+  try {
+    other.emplace([&] { SortBuckets(whole, bounds, half, kBuckets); });
+  } catch (const std::system_error&) {
+    // No second thread: this one sorts it all.
+    half = kBuckets;
+  }
+  SortBuckets(whole, bounds, 0, half);
+  if (other) other->join();
+}
+
+}  // namespace core::internal
