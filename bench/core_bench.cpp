@@ -1,5 +1,6 @@
 // Micro-benchmarks of the collection run: growth with the number of lines,
-// and the cost of a long exceptions text against the default one.
+// into a sorted list and into one in the order of coming, and the cost of a
+// long exceptions text against the default one.
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +36,12 @@ std::string LongExceptions() {
   return text;
 }
 
-void RunCollection(benchmark::State& state, const std::string& exceptions) {
+void RunCollection(benchmark::State& state, const std::string& exceptions,
+                   core::StringList::Order order =
+                       core::StringList::Order::kSorted) {
   const core::StringList addresses = MakeAddresses(state.range(0));
   for (auto _ : state) {
-    core::StringList result(core::StringList::Order::kSorted);
+    core::StringList result(order);
     core::CollectDomains(addresses, exceptions, result);
     benchmark::DoNotOptimize(result.Count());
   }
@@ -50,6 +53,12 @@ void BM_CollectDefaultExceptions(benchmark::State& state) {
   RunCollection(state, std::string(core::kDefaultExceptions));
 }
 
+// Each domain is looked up in the index, not in a scan of the list.
+void BM_CollectInOrderOfComing(benchmark::State& state) {
+  RunCollection(state, std::string(core::kDefaultExceptions),
+                core::StringList::Order::kAsAdded);
+}
+
 void BM_CollectLongExceptions(benchmark::State& state) {
   RunCollection(state, LongExceptions());
 }
@@ -59,6 +68,11 @@ void BM_CollectLongExceptions(benchmark::State& state) {
 BENCHMARK(BM_CollectDefaultExceptions)
     ->RangeMultiplier(4)
     ->Range(1 << 18, 1 << 22)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CollectInOrderOfComing)
+    ->RangeMultiplier(4)
+    ->Range(1 << 16, 1 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_CollectLongExceptions)

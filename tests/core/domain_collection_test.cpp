@@ -221,6 +221,17 @@ TEST(CollectDomainsTest, ListInOrderOfComingGetsDomainsInLineOrder) {
   }
 }
 
+// A list that keeps the order of coming and took its lines from a file
+// finds them, so that it takes none of them again.
+TEST(CollectDomainsTest, LoadedListInOrderOfComingTakesOnlyNewDomains) {
+  StringList result;
+  LoadLinesFromText(result, "b.de\na.de\n");
+  CollectDomains(ListOf({"x@a.de", "y@c.de", "z@B.de", "w@c.de"}), "", result);
+  EXPECT_EQ(Entries(result), (Lines{"b.de", "a.de", "c.de"}));
+  EXPECT_TRUE(result.Contains("a.de"));
+  EXPECT_TRUE(result.Contains("c.de"));
+}
+
 TEST(CollectDomainsTest, ProgressOverALoadedFileCountsLinesToo) {
   const Lines lines = LargeAddressFile();
   const StringList addresses = LoadedListOf(lines);
