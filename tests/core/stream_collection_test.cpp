@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -193,6 +194,19 @@ TEST(FoldHashTest, FoldsEveryByteLikeTheByteRuleAndHashesTheCopy) {
           internal::CopyAndHash<true>(text, folded.data());
       ASSERT_EQ(folded, expected) << value << " " << length;
       ASSERT_EQ(hash, internal::HashBytes(expected));
+    }
+  }
+}
+
+TEST(FoldHashTest, TailWordHoldsTheBytesAsMemcpyDoes) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 100; ++round) {
+    char bytes[7];
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    for (std::size_t left = 1; left <= 7; ++left) {
+      std::uint64_t expected = 0;
+      std::memcpy(&expected, bytes, left);
+      ASSERT_EQ(internal::TailWord(bytes, left), expected) << left;
     }
   }
 }

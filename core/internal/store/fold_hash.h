@@ -39,6 +39,27 @@ inline std::uint64_t FinishHash(std::uint64_t hash) {
   return hash ^ (hash >> 33);
 }
 
+// The `left` (1 to 7) bytes at `in` as a little-endian word, the rest zero,
+// as memcpy() into a zeroed word gives them. Built from two loads that may
+// overlap, each of which the processor forwards from the stores before it;
+// bytes stored one by one and loaded as a word would stall it.
+inline std::uint64_t TailWord(const char* in, std::size_t left) {
+  const auto load = [in]<typename Word>(std::size_t at, Word) {
+    Word word;
+    std::memcpy(&word, in + at, sizeof word);
+    return std::uint64_t{word};
+  };
+  if (left >= 4) {
+    return load(0, std::uint32_t{}) |
+           (load(left - 4, std::uint32_t{}) << (8 * (left - 4)));
+  }
+  if (left >= 2) {
+    return load(0, std::uint16_t{}) |
+           (load(left - 2, std::uint16_t{}) << (8 * (left - 2)));
+  }
+  return static_cast<unsigned char>(in[0]);
+}
+
 // Copies `text` to `out` (with room for text.size() bytes), folding ASCII
 // letters when `fold`, and returns the hash of what was written: the same
 // as HashBytes() of the copy.
@@ -55,8 +76,7 @@ inline std::uint64_t CopyAndHash(std::string_view text, char* out) {
     hash = MixWord(hash, word);
   }
   if (left > 0) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, in, left);
+    std::uint64_t word = TailWord(in, left);
     if constexpr (kFold) word = FoldWord(word);
     std::memcpy(out, &word, left);
     hash = MixWord(hash, word);
@@ -75,9 +95,7 @@ inline std::uint64_t HashBytes(std::string_view text) {
     hash = MixWord(hash, word);
   }
   if (left > 0) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, in, left);
-    hash = MixWord(hash, word);
+    hash = MixWord(hash, TailWord(in, left));
   }
   return FinishHash(hash);
 }
