@@ -1,6 +1,7 @@
 #include "core/internal/collect/domain_sieve.h"
 
 #include <algorithm>
+#include <array>
 
 namespace core::internal {
 
@@ -18,17 +19,24 @@ bool DomainSieve::Excluded(const Candidate& candidate) {
 }
 
 void DomainSieve::Sift(std::span<const Candidate> candidates) {
+  // A candidate's index slot is fetched kAhead candidates before its test,
+  // and the entry it leads to kHalfway before.
   constexpr std::size_t kAhead = 32;
+  constexpr std::size_t kHalfway = kAhead / 2;
   const std::size_t size = candidates.size();
   for (std::size_t i = 0; i < std::min(kAhead, size); ++i) {
     result_.PrefetchSlot(candidates[i].hash);
   }
+  // located[i % kHalfway]: what Locate() gave for candidate i.
+  std::array<StringListImpl::Located, kHalfway> located{};
+  for (std::size_t i = 0; i < std::min(kHalfway, size); ++i) {
+    located[i] = result_.Locate(candidates[i].hash);
+  }
   for (std::size_t i = 0; i < size; ++i) {
-    // The slot of a domain far ahead, then the entry of one halfway, whose
-    // slot has arrived by now.
     if (i + kAhead < size) result_.PrefetchSlot(candidates[i + kAhead].hash);
-    if (i + kAhead / 2 < size) {
-      result_.PrefetchEntry(candidates[i + kAhead / 2].hash);
+    const StringListImpl::Located here = located[i % kHalfway];
+    if (i + kHalfway < size) {
+      located[i % kHalfway] = result_.Locate(candidates[i + kHalfway].hash);
     }
     const Candidate& candidate = candidates[i];
     // Every test only reads, and each one skips the domain, so asking the
@@ -36,7 +44,7 @@ void DomainSieve::Sift(std::span<const Candidate> candidates) {
     if (!judged_excluded_.empty() && judged_excluded_.contains(candidate)) {
       continue;
     }
-    if (result_.Contains(candidate.domain, candidate.hash)) continue;
+    if (result_.Contains(candidate.domain, candidate.hash, here)) continue;
     if (Excluded(candidate)) continue;
     if (adding_ == Adding::kAppend) {
       result_.Append(candidate.domain, candidate.hash);

@@ -127,12 +127,26 @@ void StringListImpl::PrefetchSlot(std::uint64_t hash) const {
                             .index()]);
 }
 
-void StringListImpl::PrefetchEntry(std::uint64_t hash) const {
+StringListImpl::Located StringListImpl::Locate(std::uint64_t hash) const {
   const Shard& shard = shards_[ShardOf(hash)];
-  if (shard.slots.empty()) return;
+  if (shard.slots.empty()) return 0;
   const Slot* slot = FindSlot(shard, static_cast<std::uint32_t>(hash),
                               [](std::uint32_t) { return true; });
-  if (slot != nullptr) Prefetch(shard.arena.RecordAt(slot->position_after - 1));
+  if (slot == nullptr) return 0;
+  Prefetch(shard.arena.RecordAt(slot->position_after - 1));
+  return slot->position_after;
+}
+
+bool StringListImpl::Contains(std::string_view entry, std::uint64_t hash,
+                              Located located) const {
+  if (located != 0) {
+    const std::string_view held = shards_[ShardOf(hash)].arena.At(located - 1);
+    if (held.size() == entry.size() &&
+        SameBytes(held.data(), entry.data(), entry.size())) {
+      return true;
+    }
+  }
+  return Contains(entry, hash);
 }
 
 void StringListImpl::Assign(ByteBlock storage, LineTable lines) {

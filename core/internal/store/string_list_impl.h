@@ -85,11 +85,17 @@ class StringListImpl {
 
   bool Contains(std::string_view entry, std::uint64_t hash) const;
 
-  // Start fetching the memory that Contains(entry, hash) will read, so that
-  // a caller can overlap lookups: first the index slot, then, once that has
-  // arrived, the entry it leads to. They change nothing.
+  // A lookup in steps, so that a caller can overlap the cache misses of
+  // many. PrefetchSlot() starts fetching the index slot of `hash`; once it
+  // has arrived, Locate() finds the first entry with the same low hash bits
+  // and starts fetching it; Contains() with what Locate() gave then needs
+  // no second probe when that entry is the one. Entries added in between
+  // are found all the same. None of them changes anything.
+  using Located = std::uint32_t;  // the entry's position + 1; 0 for none
   void PrefetchSlot(std::uint64_t hash) const;
-  void PrefetchEntry(std::uint64_t hash) const;
+  Located Locate(std::uint64_t hash) const;
+  bool Contains(std::string_view entry, std::uint64_t hash,
+                Located located) const;
 
   // Replaces every entry by `lines`, which lie in `storage`; a kAsAdded
   // list takes over both without copying, and scans them in Contains()
@@ -120,7 +126,7 @@ class StringListImpl {
     EntryArena::Mark unlisted{};
   };
 
-  // The slots that Contains(), PrefetchEntry() and Index() visit for
+  // The slots that Contains(), Locate() and Index() visit for
   // `hash`, in order: from its home slot on, one after the other, until a
   // free one.
   class ProbeSequence {
