@@ -1,5 +1,6 @@
 #include "core/internal/base/helper_thread.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -57,6 +58,8 @@ std::unique_ptr<HelperThread> StartHelperOrNull(const HelperStarter& start) {
   try {
     return start ? start() : std::make_unique<HelperThread>();
   } catch (const std::system_error&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }

@@ -48,7 +48,8 @@ class HelperThread {
 using HelperStarter = std::function<std::unique_ptr<HelperThread>()>;
 
 // The helper that `start` (by default a plain HelperThread) starts, or null
-// when no thread can start: the caller then does all the work itself.
+// when no thread can start, for want of threads or of memory: the caller
+// then does all the work itself.
 std::unique_ptr<HelperThread> StartHelperOrNull(
     const HelperStarter& start = {});
 

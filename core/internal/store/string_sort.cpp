@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "core/internal/base/helper_thread.h"
 #include "core/internal/base/prefetch.h"
 
 namespace core::internal {
@@ -133,15 +131,15 @@ void SortStrings(Entries entries) noexcept {
   // The buckets before `half` hold about half of the entries.
   std::size_t half = 1;
   while (half < kBuckets && bounds[half] < entries.size() / 2) ++half;
-  std::optional<std::thread> other;
-  try {
-    other.emplace([&] { SortBuckets(whole, bounds, half, kBuckets); });
-  } catch (const std::system_error&) {
-    // No second thread: this one sorts it all.
-    half = kBuckets;
+  // Declared after what its job uses: it waits for the job as it goes.
+  const std::unique_ptr<HelperThread> helper = StartHelperOrNull();
+  if (helper) {
+    helper->Run([&] { SortBuckets(whole, bounds, half, kBuckets); });
+  } else {
+    half = kBuckets;  // this thread sorts it all
   }
   SortBuckets(whole, bounds, 0, half);
-  if (other) other->join();
+  if (helper) helper->Wait();
 }
 
 }  // namespace core::internal
