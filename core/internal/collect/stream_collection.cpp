@@ -52,8 +52,11 @@ class ChunkScanner {
     return two_ ? two_->DomainSoFar(end) : scanner_.DomainSoFar(end);
   }
   void MoveDomainSoFar(const char* moved) {
-    if (two_) two_->MoveDomainSoFar(moved);
-    scanner_.MoveDomainSoFar(moved);
+    if (two_) {
+      two_->MoveDomainSoFar(moved);
+    } else {
+      scanner_.MoveDomainSoFar(moved);
+    }
   }
 
   // Ends the last line at `text_end` and adds what is left.
