@@ -36,9 +36,9 @@ std::string LongExceptions() {
   return text;
 }
 
-void RunCollection(benchmark::State& state, const std::string& exceptions,
-                   core::StringList::Order order =
-                       core::StringList::Order::kSorted) {
+void RunCollection(
+    benchmark::State& state, const std::string& exceptions,
+    core::StringList::Order order = core::StringList::Order::kSorted) {
   const core::StringList addresses = MakeAddresses(state.range(0));
   for (auto _ : state) {
     core::StringList result(order);
