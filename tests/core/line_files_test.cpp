@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/domain_collection.h"
@@ -65,6 +67,33 @@ TEST_F(LineFilesTest, LoadSplitsAtEveryLineEnd) {
     Lines split;
     for (std::size_t i = 0; i < wide.Count(); ++i) split.emplace_back(wide[i]);
     EXPECT_EQ(split, c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+// A text large enough to be split in two parts at once, with a CR LF where
+// it is cut and every kind of line end around it, splits as a byte-by-byte
+// reading does.
+TEST(LineTableTest, LargeTextSplitsAsByteByByteReading) {
+  std::mt19937 random(17);
+  const std::string_view alphabet = "abcdefg\r\n";
+  std::string text(17 << 20, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  text.replace(text.size() / 2, 3, "x\r\n");
+  std::vector<std::string_view> expected;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    expected.push_back(std::string_view(text).substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size())
+    expected.push_back(std::string_view(text).substr(start));
+  const internal::LineTable table(text);
+  ASSERT_EQ(table.Count(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(table[i].data(), expected[i].data()) << "line " << i;
+    ASSERT_EQ(table[i].size(), expected[i].size()) << "line " << i;
   }
 }
 
