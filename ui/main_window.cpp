@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
-#include <QLocale>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>

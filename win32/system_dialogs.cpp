@@ -60,8 +60,12 @@ std::wstring ApplicationTitle() {
   std::wstring name(path.data());
   name = name.substr(name.find_last_of(L"\\/") + 1);
   name = name.substr(0, name.find(L'.'));
+  // Folded by the invariant rules: the user's language (a Turkish dotless
+  // i, say) must not change the title.
   if (name.size() > 1) {
-    CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    const int length = static_cast<int>(name.size() - 1);
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, name.data() + 1,
+                  length, name.data() + 1, length, nullptr, nullptr, 0);
   }
   return name;
 }

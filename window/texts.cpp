@@ -1,6 +1,7 @@
 #include "window/texts.h"
 
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 
 namespace window {
 
@@ -30,11 +31,14 @@ std::string DataSize(std::uint64_t bytes) {
     size /= 1024;
     ++unit;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", size, kUnits[unit]);
-  std::string shown(text);
-  shown[shown.find('.')] = ',';
-  return shown;
+  // std::to_chars, unlike printf, writes a point whatever the C locale says.
+  char digits[32];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), size,
+                                  std::chars_format::fixed, 1)
+                        .ptr;
+  std::string shown(static_cast<const char*>(digits), end);
+  shown[shown.size() - 2] = ',';
+  return shown + " " + kUnits[unit];
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ T* ShownDialog() {
 }
 
 // Runs `action` on the next dialog of type T once it is on screen, the
-// way a user would act on it; gives up after two minutes (a limit, not a
-// pace), or when StopWatchingDialogs() is called.
+// way a user would act on it; forgotten when StopWatchingDialogs() is
+// called. A dialog that has not come after two minutes (a limit, not a
+// pace) ends the run with a message naming it and the test.
 template <typename T>
 void OnNextDialog(std::function<void(T*)> action) {
   auto* timer = new QTimer(qApp);
@@ -38,11 +39,16 @@ void OnNextDialog(std::function<void(T*)> action) {
   waited.start();
   QObject::connect(timer, &QTimer::timeout, [timer, waited, action] {
     T* dialog = ShownDialog<T>();
-    const bool timed_out = waited.elapsed() > 120000;
-    if ((dialog == nullptr || !dialog->isVisible()) && !timed_out) return;
+    if (dialog == nullptr || !dialog->isVisible()) {
+      if (waited.elapsed() > 120000) {
+        qFatal("%s waited two minutes for a %s", QTest::currentTestFunction(),
+               T::staticMetaObject.className());
+      }
+      return;
+    }
     timer->stop();
     timer->deleteLater();
-    if (dialog != nullptr) action(dialog);
+    action(dialog);
   });
   timer->start();
 }

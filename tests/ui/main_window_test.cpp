@@ -69,6 +69,7 @@ class MainWindowTest : public QObject {
   void EnterPressesTheFocusedButton();
   void ClosingDuringProgressStopsIt();
   void ProgressDialogIsNamed();
+  void ProgressCountsBytesReadInGerman();
   void LongFileNameShowsWholeInItsBox();
   void PipeWithoutReaderIsRefusedAtOnce();
   void ReaderLeavingDuringSaveGivesStreamError();
@@ -590,6 +591,47 @@ void MainWindowTest::ProgressDialogIsNamed() {
   Load(fifo);
   BackgroundWork::SetShowProgressAfter(1000);
   QCOMPARE(name, QStringLiteral("Adressdatei wird geladen"));
+}
+
+// The progress of a load reads as a German desktop writes it, whatever
+// the C locale's decimal point: "1,5 MB gelesen".
+void MainWindowTest::ProgressCountsBytesReadInGerman() {
+  const QString fifo = SilentPipe(*dir_);
+  const QByteArray name = QFile::encodeName(fifo);
+  std::binary_semaphore seen(0);
+  std::thread writer([&name, &seen] {
+    const int fd = open(name.constData(), O_WRONLY);
+    std::string text;
+    while (text.size() < 3 * 512 * 1024) text += "u@firma.de\n";
+    text.resize(3 * 512 * 1024);
+    for (std::size_t at = 0; fd >= 0 && at < text.size();) {
+      const ssize_t written = write(fd, text.data() + at, text.size() - at);
+      if (written <= 0) break;
+      at += static_cast<std::size_t>(written);
+    }
+    seen.acquire();
+    if (fd >= 0) close(fd);
+  });
+  BackgroundWork::SetShowProgressAfter(0);
+  QString shown;
+  test::OnNextDialog<QProgressDialog>([&shown](QProgressDialog* dialog) {
+    const bool counted = QTest::qWaitFor(
+        [dialog, &shown] {
+          shown = dialog->labelText();
+          return shown.endsWith(QStringLiteral("1,5 MB gelesen"));
+        },
+        60000);
+    if (!counted) qWarning("the dialog never counted the whole 1,5 MB");
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  Load(fifo);
+  BackgroundWork::SetShowProgressAfter(1000);
+  seen.release();
+  // A writer still waiting for its reader is let go.
+  close(open(name.constData(), O_RDONLY | O_NONBLOCK));
+  writer.join();
+  QCOMPARE(shown, QStringLiteral(u"Adressdatei wird geladen \u2026\n"
+                                 u"1,5 MB gelesen"));
 }
 
 // A name with no blank to wrap at still shows whole, within the screen.

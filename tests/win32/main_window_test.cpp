@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/utf16.h"
+#include "tests/support/desktop_locale.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
 #include "win32/system_dialogs.h"
@@ -34,12 +37,15 @@ std::wstring TextOf(HWND control) {
 }
 
 // Dispatches the thread's messages until `done` holds; a limit, not a
-// pace, ends the wait after two minutes.
-bool PumpUntil(const std::function<bool()>& done) {
+// pace, ends the wait after two minutes with a failure naming `awaited`.
+bool PumpUntil(const char* awaited, const std::function<bool()>& done) {
   const ULONGLONG until = GetTickCount64() + 120'000;
   MSG message;
   while (!done()) {
-    if (GetTickCount64() > until) return false;
+    if (GetTickCount64() > until) {
+      ADD_FAILURE() << "waited two minutes for " << awaited;
+      return false;
+    }
     if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       continue;
@@ -138,7 +144,21 @@ class MainWindowTest : public ::testing::Test {
                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     BackgroundWork::SetShowProgressAfter(0);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 10, act);
+    // A load that nothing stops would never return: past a limit, the
+    // program ends and says why.
+    static TIMERPROC acting;
+    static ULONGLONG until;
+    acting = act;
+    until = GetTickCount64() + 120'000;
+    const UINT_PTR timer =
+        SetTimer(nullptr, 0, 10, [](HWND hwnd, UINT, UINT_PTR id, DWORD time) {
+          if (GetTickCount64() > until) {
+            std::fputs("waited two minutes for the pipe's load to end\n",
+                       stderr);
+            std::_Exit(1);
+          }
+          acting(hwnd, WM_TIMER, id, time);
+        });
     Load(core::Narrow(name));
     KillTimer(nullptr, timer);
     CloseHandle(server);
@@ -332,8 +352,9 @@ TEST_F(MainWindowTest, DroppedFileLoads) {
   };
   drop(test::Utf8(dir_.path()));
   drop(File("a.txt", "a@b.de\n"));
-  EXPECT_TRUE(
-      PumpUntil([this] { return window_->lists().addresses().Count() > 0; }));
+  EXPECT_TRUE(PumpUntil("the dropped file to load", [this] {
+    return window_->lists().addresses().Count() > 0;
+  }));
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
   EXPECT_TRUE(boxes_.empty());
 }
@@ -367,7 +388,8 @@ TEST_F(MainWindowTest, ClosingDuringWorkStopsIt) {
       PostMessageW(to_close, WM_CLOSE, 0, 0);
     }
   });
-  EXPECT_TRUE(PumpUntil([this] { return !IsWindow(window_->hwnd()); }));
+  EXPECT_TRUE(PumpUntil("the window to close",
+                        [this] { return !IsWindow(window_->hwnd()); }));
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
 }
 
@@ -375,6 +397,7 @@ TEST_F(MainWindowTest, ClosingDuringWorkStopsIt) {
 }  // namespace win32
 
 int main(int argc, char** argv) {
+  if (!test::AdoptDesktopLocale()) return 1;
   testing::InitGoogleTest(&argc, argv);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
