@@ -4,6 +4,7 @@
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/domain_rule.h"
+#include "core/internal/collect/known_domains.h"
 #include "core/internal/collect/stream_collection.h"
 #include "core/internal/collect/text_collection.h"
 #include "core/internal/io/file_io.h"
@@ -20,27 +21,40 @@ std::optional<std::string> ExtractDomain(std::string_view line) {
 }
 
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
-                    StringList& result) {
-  CollectDomains(addresses, exceptions, result, Progress());
+                    StringList& result, const CollectOptions& options) {
+  CollectDomains(addresses, exceptions, result, Progress(), options);
 }
 
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
-                    StringList& result, const Progress& progress) {
-  internal::CollectFromList(addresses, exceptions, result, progress, {});
+                    StringList& result, const Progress& progress,
+                    const CollectOptions& options) {
+  internal::CollectFromList(addresses, exceptions, result, progress, {},
+                            options);
 }
 
-void CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
+bool CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
                                   std::string_view exceptions,
-                                  StringList& result) {
-  internal::CollectFromDescriptor(file, name, exceptions, result,
-                                  internal::kStreamChunk);
+                                  StringList& result,
+                                  const CollectOptions& options) {
+  return internal::CollectFromDescriptor(file, name, exceptions, result,
+                                         internal::kStreamChunk, {}, options);
 }
 
-void CollectDomainsFromFile(const std::string& file_name,
-                            std::string_view exceptions, StringList& result) {
+bool CollectDomainsFromFile(const std::string& file_name,
+                            std::string_view exceptions, StringList& result,
+                            const CollectOptions& options) {
   const internal::UniqueFile file = internal::OpenForReading(file_name);
   if (!file.valid()) throw Failure::CannotOpen(file_name);
-  CollectDomainsFromDescriptor(file.get(), file_name, exceptions, result);
+  return CollectDomainsFromDescriptor(file.get(), file_name, exceptions,
+                                      result, options);
+}
+
+std::span<const std::string_view> FreeMailDomains() {
+  return internal::FreeMailDomains();
+}
+
+std::string_view PublicSuffixListDate() {
+  return internal::PublicSuffixListDate();
 }
 
 std::string ExceptionsForBothEncodings(std::string_view text) {

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "core/collect_options.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/native_file.h"
 #include "core/progress.h"
@@ -27,31 +29,47 @@ inline constexpr std::size_t kMaxDomainLength = internal::kMaxDomainLength;
 std::optional<std::string> ExtractDomain(std::string_view line);
 
 // Adds to `result` the domain of every line of `addresses` that `exceptions`
-// does not hold as a substring and `result` does not hold yet. Throws
+// does not hold as a substring and `result` does not hold yet; or, as
+// `options` ask, the domains of the addresses in the lines, less those that
+// `exceptions` or the free-mail list leave out. A domain `result` holds
+// already is counted (StringList::TimesMet()). Throws
 // Failure::CannotInsertLine() when `result` refuses an entry and
 // Failure::OutOfMemory() when memory runs out; what was added stays, in
 // order.
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
-                    StringList& result);
+                    StringList& result, const CollectOptions& options = {});
 
 // Like CollectDomains(), telling `progress` how many lines it has visited;
 // when `progress` asks to stop, throws Cancelled and what was added stays.
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
-                    StringList& result, const Progress& progress);
+                    StringList& result, const Progress& progress,
+                    const CollectOptions& options = {});
 
 // Collects into `result` the domains of the lines of the file `file_name`,
 // as LoadLinesFromFile() followed by CollectDomains() would, in the same
 // order, but reading the file a chunk at a time: memory grows with the
 // domains, not with the file. Throws the failures of both; on one, what was
-// added stays, in order.
-void CollectDomainsFromFile(const std::string& file_name,
-                            std::string_view exceptions, StringList& result);
+// added stays, in order. Returns whether the file began with a UTF-16
+// byte-order mark: address mode reads such a file as UTF-16, the first-"@"
+// rule as the bytes it holds.
+bool CollectDomainsFromFile(const std::string& file_name,
+                            std::string_view exceptions, StringList& result,
+                            const CollectOptions& options = {});
 
 // Like CollectDomainsFromFile(), reading the open `file` to its end; `name`
 // stands for it in messages.
-void CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
+bool CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
                                   std::string_view exceptions,
-                                  StringList& result);
+                                  StringList& result,
+                                  const CollectOptions& options = {});
+
+// The domains that "without free mail" leaves out, with their subdomains:
+// free-mail and internet-provider mailboxes, sorted, in lower case.
+std::span<const std::string_view> FreeMailDomains();
+
+// The date of the Public Suffix List whose top-level domains address mode
+// accepts: "2023-02-09".
+std::string_view PublicSuffixListDate();
 
 // The exceptions text that a user's UTF-8 `text` stands for: the text
 // itself and, where it differs, the same text in Windows-1252, so that

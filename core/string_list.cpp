@@ -40,6 +40,10 @@ void StringList::Clear() {
       [this] { impl_ = std::make_unique<StringListImpl>(order_, capacity_); });
 }
 
+std::uint64_t StringList::TimesMet(std::size_t index) const {
+  return StringListAccess::Impl(*this).TimesMet(index);
+}
+
 bool StringList::Contains(std::string_view entry) const {
   return StringListAccess::Impl(*this).Contains(entry,
                                                 StringListImpl::HashOf(entry));

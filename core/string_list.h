@@ -57,6 +57,11 @@ class StringList {
   // time on a kSorted list, a scan on a kAsAdded one.
   bool Contains(std::string_view entry) const;
 
+  // How often collection runs met the entry at `index`: 1 when one added
+  // it, and one more each time one met it again, not left out; 1 for an
+  // entry added otherwise. REQUIRES: index < Count().
+  std::uint64_t TimesMet(std::size_t index) const;
+
  private:
   friend struct internal::StringListAccess;
 

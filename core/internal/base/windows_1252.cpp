@@ -16,14 +16,10 @@ constexpr char32_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-// The code point at the start of `text`, and its length in bytes; length 0
-// when the bytes there are not valid UTF-8.
-struct Decoded {
-  char32_t code_point = 0;
-  std::size_t length = 0;
-};
+}  // namespace
 
 Decoded DecodeUtf8(std::string_view text) {
+  if (text.empty()) return {};
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return {lead, 1};
   const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
@@ -42,6 +38,8 @@ Decoded DecodeUtf8(std::string_view text) {
   return {code_point, length};
 }
 
+namespace {
+
 char ToWindows1252(char32_t code_point, char missing) {
   if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
     return static_cast<char>(code_point);
@@ -52,20 +50,31 @@ char ToWindows1252(char32_t code_point, char missing) {
   return missing;
 }
 
+}  // namespace
+
+char32_t Windows1252Character(unsigned char byte) {
+  const char32_t high =
+      byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : 0;
+  return high != 0 ? high : byte;
+}
+
 void AppendUtf8(char32_t code_point, std::string& to) {
   if (code_point < 0x80) {
     to += static_cast<char>(code_point);
   } else if (code_point < 0x800) {
     to += static_cast<char>(0xC0 | (code_point >> 6));
     to += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
+  } else if (code_point < 0x10000) {
     to += static_cast<char>(0xE0 | (code_point >> 12));
+    to += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    to += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    to += static_cast<char>(0xF0 | (code_point >> 18));
+    to += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
     to += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     to += static_cast<char>(0x80 | (code_point & 0x3F));
   }
 }
-
-}  // namespace
 
 std::optional<std::string> Utf8ToWindows1252(std::string_view utf8,
                                              char missing) {
@@ -97,10 +106,8 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() * 2);
   for (const char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    const char32_t high =
-        code >= 0x80 && code < 0xA0 ? internal::kHighControls[code - 0x80] : 0;
-    internal::AppendUtf8(high != 0 ? high : code, text);
+    internal::AppendUtf8(
+        internal::Windows1252Character(static_cast<unsigned char>(byte)), text);
   }
   return text;
 }

@@ -4,8 +4,9 @@
 
 namespace core::internal {
 
-DomainBatch::DomainBatch(std::string_view exceptions, StringListImpl& result)
-    : sieve_(exceptions, result, DomainSieve::Adding::kAppend),
+DomainBatch::DomainBatch(const DomainExclusion& exclusion,
+                         StringListImpl& result)
+    : sieve_(exclusion, result, DomainSieve::Adding::kAppend),
       candidates_(std::make_unique<Candidate[]>(kCapacity)),
       scratch_(std::make_unique<char[]>(kCapacity * kMaxDomainLength)) {}
 

@@ -17,8 +17,9 @@ namespace core::internal {
 // the sieve together, so that its lookups overlap.
 class DomainBatch {
  public:
-  // `result` must outlive the batch; merge it (MergeOnExit) after Flush().
-  DomainBatch(std::string_view exceptions, StringListImpl& result);
+  // `exclusion` and `result` must outlive the batch; merge the result
+  // (MergeOnExit) after Flush().
+  DomainBatch(const DomainExclusion& exclusion, StringListImpl& result);
   DomainBatch(const DomainBatch&) = delete;
   DomainBatch& operator=(const DomainBatch&) = delete;
 

@@ -2,17 +2,29 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <optional>
 
 namespace core::internal {
 
-DomainSieve::DomainSieve(std::string_view exceptions, StringListImpl& result,
-                         Adding adding)
-    : excluded_(exceptions), result_(result), adding_(adding) {}
+namespace {
+
+// A mark of its own for each sieve; 0 stands for none.
+std::uint32_t NextRun() {
+  static std::atomic<std::uint32_t> last{0};
+  std::uint32_t run = ++last;
+  while (run == 0) run = ++last;
+  return run;
+}
+
+}  // namespace
+
+DomainSieve::DomainSieve(const DomainExclusion& exclusion,
+                         StringListImpl& result, Adding adding)
+    : exclusion_(exclusion), run_(NextRun()), result_(result), adding_(adding) {}
 
 bool DomainSieve::Excluded(const Candidate& candidate) {
-  if (candidate.domain.empty() || !excluded_.Contains(candidate.domain)) {
-    return false;
-  }
+  if (!exclusion_.Excludes(candidate.domain)) return false;
   const std::string& kept = judged_bytes_.emplace_back(candidate.domain);
   judged_excluded_.insert({kept, candidate.hash});
   return true;
@@ -44,14 +56,27 @@ void DomainSieve::Sift(std::span<const Candidate> candidates) {
     if (!judged_excluded_.empty() && judged_excluded_.contains(candidate)) {
       continue;
     }
-    if (result_.Contains(candidate.domain, candidate.hash, here)) continue;
+    if (const std::optional<std::string_view> held =
+            result_.FindCopy(candidate.domain, candidate.hash, here)) {
+      MetAgain(candidate, *held);
+      continue;
+    }
     if (Excluded(candidate)) continue;
     if (adding_ == Adding::kAppend) {
-      result_.Append(candidate.domain, candidate.hash);
+      result_.Append(candidate.domain, candidate.hash, run_);
     } else {
-      result_.AddToShard(candidate.domain, candidate.hash);
+      result_.AddToShard(candidate.domain, candidate.hash, run_);
     }
   }
+}
+
+void DomainSieve::MetAgain(const Candidate& candidate,
+                           std::string_view held) {
+  if (EntryArena::JudgedBy(held) != run_) {
+    if (Excluded(candidate)) return;
+    EntryArena::SetJudgedBy(held, run_);
+  }
+  EntryArena::MetAgain(held);
 }
 
 }  // namespace core::internal

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "core/internal/collect/substring_index.h"
+#include "core/internal/collect/domain_exclusion.h"
 #include "core/internal/store/string_list_impl.h"
 
 namespace core::internal {
@@ -19,10 +19,11 @@ struct Candidate {
   std::uint64_t hash;
 };
 
-// The test every collected domain passes before it is added: not held by
-// the exceptions, not yet in the result list. Candidates are tested in the
-// order given, with the index memory of later ones fetched ahead, so that
-// the cache misses of successive lookups overlap; the outcome is that of
+// The test every collected domain passes before it is added: not left out
+// (DomainExclusion), not yet in the result list; one that is already there
+// is counted (EntryArena's tally). Candidates are tested in the order
+// given, with the index memory of later ones fetched ahead, so that the
+// cache misses of successive lookups overlap; the outcome is that of
 // testing and adding each one in turn.
 class DomainSieve {
  public:
@@ -30,8 +31,8 @@ class DomainSieve {
   // added to its shard by one of two threads (StringListImpl::AddToShard).
   enum class Adding { kAppend, kToShard };
 
-  // `result` must outlive the sieve.
-  DomainSieve(std::string_view exceptions, StringListImpl& result,
+  // `exclusion` and `result` must outlive the sieve.
+  DomainSieve(const DomainExclusion& exclusion, StringListImpl& result,
               Adding adding);
   DomainSieve(const DomainSieve&) = delete;
   DomainSieve& operator=(const DomainSieve&) = delete;
@@ -50,12 +51,18 @@ class DomainSieve {
     }
   };
 
-  // Whether the exceptions exclude `candidate`. The answer is remembered:
-  // the most frequent domains of a list are often excluded ones (free mail),
+  // Whether the run leaves `candidate` out. The answer is remembered: the
+  // most frequent domains of a list are often excluded ones (free mail),
   // and their later lines then cost one lookup, not a substring search.
   bool Excluded(const Candidate& candidate);
 
-  SubstringIndex excluded_;
+  // Counts the held copy of a candidate that is not left out; a copy that
+  // an earlier run added, under other exceptions, is judged once.
+  void MetAgain(const Candidate& candidate, std::string_view held);
+
+  const DomainExclusion& exclusion_;
+  // This sieve's mark in the tallies of the copies it judged.
+  const std::uint32_t run_;
   // The domains found excluded so far, with their bytes, which must stay put.
   std::unordered_set<Candidate, CandidateHash, SameDomain> judged_excluded_;
   std::deque<std::string> judged_bytes_;

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/failure.h"
 #include "core/internal/base/out_of_memory.h"
+#include "core/internal/base/utf16_text.h"
+#include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/domain_batch.h"
+#include "core/internal/collect/domain_exclusion.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/io/file_io.h"
@@ -23,15 +27,15 @@ namespace {
 // refuses what it would refuse in one thread.
 class ChunkScanner {
  public:
-  ChunkScanner(std::string_view exceptions, StringListImpl& result,
+  ChunkScanner(const DomainExclusion& exclusion, StringListImpl& result,
                std::size_t chunk_size, const TwoThreadRule& rule)
-      : result_(result), one_(exceptions, result), scanner_(one_) {
+      : result_(result), one_(exclusion, result), scanner_(one_) {
     if (chunk_size < rule.least_chunk ||
         !MayAddInTwoThreads(result, chunk_size + 1)) {
       return;
     }
     if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      two_.emplace(exceptions, result, std::move(helper));
+      two_.emplace(exclusion, result, std::move(helper));
     }
   }
 
@@ -123,23 +127,91 @@ std::size_t ReadChunk(NativeFile file, char* into, std::size_t size,
   return static_cast<std::size_t>(got);
 }
 
+// Reads the first chunk: at least the two bytes a byte-order mark takes,
+// where the text has them, although a pipe may give one byte first.
+std::size_t ReadFirstChunk(NativeFile file, char* into, std::size_t size,
+                           const std::string& name) {
+  std::size_t got = ReadChunk(file, into, size, name);
+  while (got == 1 && size > 1) {
+    const std::size_t more = ReadChunk(file, into + got, size - got, name);
+    if (more == 0) break;
+    got += more;
+  }
+  return got;
+}
+
+// Collects in address mode: one thread, since a line may give several
+// domains; a text that starts with a UTF-16 byte-order mark is read as
+// UTF-16. Returns whether it did.
+bool CollectAddresses(NativeFile file, const std::string& name,
+                      const DomainExclusion& exclusion,
+                      StringListImpl& result, std::size_t chunk_size) {
+  DomainBatch batch(exclusion, result);
+  AddressStream stream(batch);
+  const auto chunk = std::make_unique<char[]>(chunk_size);
+  std::optional<Utf16ToUtf8> utf16;
+  std::string decoded;
+  const bool read_on = ReadOnPastTextEnd(file);
+  bool text_goes_on = true;
+  for (bool first = true;; first = false) {
+    const std::size_t got =
+        first ? ReadFirstChunk(file, chunk.get(), chunk_size, name)
+              : ReadChunk(file, chunk.get(), chunk_size, name);
+    if (got == 0) break;
+    const char* begin = chunk.get();
+    const char* end = begin + got;
+    if (first && Utf16MarkOf({begin, got}) != Utf16Mark::kNone) {
+      utf16.emplace(Utf16MarkOf({begin, got}) == Utf16Mark::kBigEndian);
+      begin += 2;
+    }
+    if (!text_goes_on) continue;  // a pipe's writer is not cut off
+    if (utf16) {
+      decoded.clear();
+      utf16->Convert(begin, end, decoded);
+      begin = decoded.data();
+      end = begin + decoded.size();
+    }
+    text_goes_on = stream.Scan(begin, end);
+    if (!text_goes_on && !read_on) break;
+  }
+  if (text_goes_on && utf16) {
+    decoded.clear();
+    utf16->Finish(decoded);
+    text_goes_on = stream.Scan(decoded.data(), decoded.data() + decoded.size());
+  }
+  if (text_goes_on) stream.Finish();
+  batch.Flush();
+  return utf16.has_value();
+}
+
 }  // namespace
 
-void CollectFromDescriptor(NativeFile file, const std::string& name,
+bool CollectFromDescriptor(NativeFile file, const std::string& name,
                            std::string_view exceptions, StringList& result,
-                           std::size_t chunk_size, const TwoThreadRule& rule) {
+                           std::size_t chunk_size, const TwoThreadRule& rule,
+                           const CollectOptions& options) {
   StringListImpl& domains = StringListAccess::Impl(result);
-  ReportingOutOfMemory([&] {
+  return ReportingOutOfMemory([&] {
     domains.IndexLoadedLines();
     const MergeOnExit merge(domains);
+    const DomainExclusion exclusion(exceptions, options);
+    if (options.addresses) {
+      return CollectAddresses(file, name, exclusion, domains,
+                              std::max<std::size_t>(chunk_size, 1));
+    }
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
-    ChunkScanner scanner(exceptions, domains, buffer.chunk_size(), rule);
+    ChunkScanner scanner(exclusion, domains, buffer.chunk_size(), rule);
     const bool read_on = ReadOnPastTextEnd(file);
     bool text_goes_on = true;
-    for (;;) {
+    bool utf16 = false;
+    for (bool first = true;; first = false) {
       const std::size_t got =
-          ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
+          first ? ReadFirstChunk(file, buffer.chunk(), buffer.chunk_size(), name)
+                : ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
       if (got == 0) break;
+      if (first) {
+        utf16 = Utf16MarkOf({buffer.chunk(), got}) != Utf16Mark::kNone;
+      }
       if (text_goes_on) {
         text_goes_on = scanner.Scan(buffer.chunk(), buffer.chunk() + got);
         if (text_goes_on) buffer.KeepDomainSoFar(scanner, got);
@@ -148,6 +220,7 @@ void CollectFromDescriptor(NativeFile file, const std::string& name,
     }
     if (text_goes_on) scanner.Finish(buffer.chunk());
     scanner.Flush();
+    return utf16;
   });
 }
 

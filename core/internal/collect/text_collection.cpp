@@ -7,7 +7,9 @@
 
 #include "core/failure.h"
 #include "core/internal/base/out_of_memory.h"
+#include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/domain_batch.h"
+#include "core/internal/collect/domain_exclusion.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/store/line_splitting.h"
@@ -36,7 +38,8 @@ void ScanInPieces(const LineTable& lines, Scanner& scanner, std::size_t piece,
 
 // Adds the domains of `lines`, a loaded file's, to `result`, as a run over
 // the lines one by one would. On a failure what was added stays.
-void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
+void CollectFromLoadedText(const LineTable& lines,
+                           const DomainExclusion& exclusion,
                            StringListImpl& result, const Visited& visited,
                            const TwoThreadRule& rule) {
   if (lines.Count() == 0) return;
@@ -44,12 +47,12 @@ void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
   if (lines.Text().size() >= rule.least_text &&
       MayAddInTwoThreads(result, lines.Count())) {
     if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      TwoThreadScan scan(exceptions, result, std::move(helper));
+      TwoThreadScan scan(exclusion, result, std::move(helper));
       ScanInPieces(lines, scan, piece, visited);
       return;
     }
   }
-  DomainBatch batch(exceptions, result);
+  DomainBatch batch(exclusion, result);
   DomainScanner scanner(batch);
   ScanInPieces(lines, scanner, piece, visited);
   batch.Flush();
@@ -59,7 +62,7 @@ void CollectFromLoadedText(const LineTable& lines, std::string_view exceptions,
 
 void CollectFromList(const StringList& addresses, std::string_view exceptions,
                      StringList& result, const Progress& progress,
-                     const TwoThreadRule& rule) {
+                     const TwoThreadRule& rule, const CollectOptions& options) {
   const StringListImpl& lines = StringListAccess::Impl(addresses);
   StringListImpl& domains = StringListAccess::Impl(result);
   const std::size_t count = lines.Count();
@@ -69,14 +72,22 @@ void CollectFromList(const StringList& addresses, std::string_view exceptions,
   ReportingOutOfMemory([&] {
     domains.IndexLoadedLines();
     const MergeOnExit merge(domains);
-    // Each line adds at most one domain. Reserved up front, the list's table
-    // of entries is never copied while it grows.
+    const DomainExclusion exclusion(exceptions, options);
+    // Each line adds at most one domain, and most lines do in address mode
+    // too. Reserved up front, the list's table of entries is never copied
+    // while it grows.
     domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
+    if (options.addresses) {
+      DomainBatch batch(exclusion, domains);
+      CollectAddressesFromLines(lines, batch, visited);
+      batch.Flush();
+      return;
+    }
     const LineTable& loaded = lines.loaded_lines();
-    CollectFromLoadedText(loaded, exceptions, domains, visited, rule);
+    CollectFromLoadedText(loaded, exclusion, domains, visited, rule);
     if (loaded.Count() == count) return;
     // Entries added one by one go through the same rule, a line at a time.
-    DomainBatch batch(exceptions, domains);
+    DomainBatch batch(exclusion, domains);
     for (std::size_t i = loaded.Count(); i < count; ++i) {
       if (i % kLinesPerReport == 0) visited(i);
       if (const auto raw = RawDomainOf(lines[i])) batch.Offer(*raw);

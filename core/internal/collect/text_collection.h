@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/collect_options.h"
 #include "core/internal/collect/two_thread_scan.h"
 #include "core/progress.h"
 #include "core/string_list.h"
@@ -12,7 +13,8 @@ namespace core::internal {
 // CollectDomains() with `rule` deciding when it takes two threads.
 void CollectFromList(const StringList& addresses, std::string_view exceptions,
                      StringList& result, const Progress& progress,
-                     const TwoThreadRule& rule);
+                     const TwoThreadRule& rule,
+                     const CollectOptions& options = {});
 
 }  // namespace core::internal
 

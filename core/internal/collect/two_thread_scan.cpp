@@ -34,12 +34,12 @@ void ShardedCandidates::Clear(std::size_t text_size) {
   for (std::vector<Candidate>& shard : shards_) shard.clear();
 }
 
-TwoThreadScan::TwoThreadScan(std::string_view exceptions,
+TwoThreadScan::TwoThreadScan(const DomainExclusion& exclusion,
                              StringListImpl& result,
                              std::unique_ptr<HelperThread> helper)
     : result_(result),
       shard_adds_(result),
-      halves_{Half(exceptions, result), Half(exceptions, result)},
+      halves_{Half(exclusion, result), Half(exclusion, result)},
       helper_(std::move(helper)) {}
 
 bool TwoThreadScan::Scan(const char* begin, const char* end) {

@@ -86,7 +86,7 @@ class ShardedCandidates {
 class TwoThreadScan {
  public:
   // REQUIRES: `helper` is not null.
-  TwoThreadScan(std::string_view exceptions, StringListImpl& result,
+  TwoThreadScan(const DomainExclusion& exclusion, StringListImpl& result,
                 std::unique_ptr<HelperThread> helper);
   TwoThreadScan(const TwoThreadScan&) = delete;
   TwoThreadScan& operator=(const TwoThreadScan&) = delete;
@@ -119,8 +119,8 @@ class TwoThreadScan {
   // What one thread changes as it goes, on cache lines of its own, so that
   // the other thread's writes do not keep taking them away.
   struct alignas(kCacheLine) Half {
-    explicit Half(std::string_view exceptions, StringListImpl& result)
-        : sieve(exceptions, result, DomainSieve::Adding::kToShard),
+    Half(const DomainExclusion& exclusion, StringListImpl& result)
+        : sieve(exclusion, result, DomainSieve::Adding::kToShard),
           scanner(candidates) {}
     DomainSieve sieve;  // of the shard with the same number
     ShardedCandidates candidates;

@@ -46,10 +46,11 @@ std::uint64_t StringListImpl::HashOf(std::string_view entry) {
   return HashBytes(entry);
 }
 
-void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
+void StringListImpl::Append(std::string_view entry, std::uint64_t hash,
+                            std::uint32_t judged_by) {
   if (Count() >= capacity_) throw Failure::CannotInsertLine();
   RoomForOneMore(entries_);
-  entries_.push_back(CopyAndIndex(entry, hash).entry);
+  entries_.push_back(CopyAndIndex(entry, hash, judged_by).entry);
   if (order_ == Order::kAsAdded) merged_ = entries_.size();
 }
 
@@ -57,8 +58,9 @@ void StringListImpl::StartShardAdds() {
   for (Shard& shard : shards_) shard.unlisted = shard.arena.End();
 }
 
-void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash) {
-  CopyAndIndex(entry, hash);
+void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash,
+                                std::uint32_t judged_by) {
+  CopyAndIndex(entry, hash, judged_by);
 }
 
 void StringListImpl::ListShardEntries() noexcept {
@@ -84,11 +86,12 @@ void StringListImpl::IndexLoadedLines() {
 }
 
 EntryArena::Added StringListImpl::CopyAndIndex(std::string_view entry,
-                                               std::uint64_t hash) {
+                                               std::uint64_t hash,
+                                               std::uint32_t judged_by) {
   if (entry.size() > kMaxIndexedSize) throw Failure::CannotInsertLine();
   Shard& shard = shards_[ShardOf(hash)];
   ReserveIndexFor(shard, shard.indexed + 1);
-  const EntryArena::Added added = shard.arena.Add(entry);
+  const EntryArena::Added added = shard.arena.Add(entry, judged_by);
   Index(shard, added.position, static_cast<std::uint32_t>(hash));
   ++shard.indexed;
   return added;
@@ -135,6 +138,21 @@ StringListImpl::Located StringListImpl::Locate(std::uint64_t hash) const {
   if (slot == nullptr) return 0;
   Prefetch(shard.arena.RecordAt(slot->position_after - 1));
   return slot->position_after;
+}
+
+std::optional<std::string_view> StringListImpl::FindCopy(
+    std::string_view entry, std::uint64_t hash, Located located) const {
+  const Shard& shard = shards_[ShardOf(hash)];
+  const auto same = [&](std::uint32_t position) {
+    const std::string_view held = shard.arena.At(position);
+    return held.size() == entry.size() &&
+           SameBytes(held.data(), entry.data(), entry.size());
+  };
+  if (located != 0 && same(located - 1)) return shard.arena.At(located - 1);
+  if (shard.slots.empty()) return std::nullopt;
+  const Slot* slot = FindSlot(shard, static_cast<std::uint32_t>(hash), same);
+  if (slot == nullptr) return std::nullopt;
+  return shard.arena.At(slot->position_after - 1);
 }
 
 bool StringListImpl::Contains(std::string_view entry, std::uint64_t hash,

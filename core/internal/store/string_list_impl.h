@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -47,10 +48,12 @@ class StringListImpl {
     return static_cast<int>(hash >> 63);
   }
 
-  // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
-  // indexed at once but only put in order by MergePending(), so a batch of
-  // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
-  void Append(std::string_view entry, std::uint64_t hash);
+  // Adds a copy of `entry` with hash HashOf(entry), judged by the run
+  // `judged_by` (EntryArena's tally). In a kSorted list it is indexed at
+  // once but only put in order by MergePending(), so a batch of Appends
+  // sorts once. Throws like StringList::Add(), or std::bad_alloc.
+  void Append(std::string_view entry, std::uint64_t hash,
+              std::uint32_t judged_by = 0);
 
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
   // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
@@ -60,7 +63,8 @@ class StringListImpl {
   // checks the capacity). Throws std::bad_alloc, or
   // Failure::CannotInsertLine() for 4 GiB or more.
   void StartShardAdds();
-  void AddToShard(std::string_view entry, std::uint64_t hash);
+  void AddToShard(std::string_view entry, std::uint64_t hash,
+                  std::uint32_t judged_by);
 
   // Lists the entries that AddToShard() added since StartShardAdds() or the
   // last listing, as pending entries. REQUIRES: ReserveFor() made room for
@@ -96,6 +100,20 @@ class StringListImpl {
   Located Locate(std::uint64_t hash) const;
   bool Contains(std::string_view entry, std::uint64_t hash,
                 Located located) const;
+  // The copy equal to `entry` that the index finds, whose tally a run may
+  // change (EntryArena); nullopt when there is none. REQUIRES: no loaded
+  // lines (IndexLoadedLines()).
+  std::optional<std::string_view> FindCopy(std::string_view entry,
+                                           std::uint64_t hash,
+                                           Located located) const;
+
+  // How often collection runs met the entry at `index`: 1 for one added
+  // otherwise. REQUIRES: as operator[].
+  std::uint64_t TimesMet(std::size_t index) const {
+    return index < loaded_.Count()
+               ? 1
+               : EntryArena::TimesMet(entries_[index - loaded_.Count()]);
+  }
 
   // Replaces every entry by `lines`, which lie in `storage`; a kAsAdded
   // list takes over both without copying, and scans them in Contains()
@@ -149,7 +167,8 @@ class StringListImpl {
                               Matches matches);
 
   // Copies `entry` into its shard and indexes it there.
-  EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash);
+  EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash,
+                                 std::uint32_t judged_by = 0);
   static void ReserveIndexFor(Shard& shard, std::size_t count);
   static void Index(Shard& shard, std::uint32_t position, std::uint32_t hash);
 

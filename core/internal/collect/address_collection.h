@@ -1,0 +1,50 @@
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_COLLECTION_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_COLLECTION_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/internal/collect/address_finder.h"
+#include "core/internal/collect/domain_batch.h"
+#include "core/internal/store/string_list_impl.h"
+
+namespace core::internal {
+
+// Adds the domains of the addresses in `lines`, in line order, calling
+// `visited` with the lines visited so far now and then.
+void CollectAddressesFromLines(const StringListImpl& lines,
+                               DomainBatch& batch,
+                               const std::function<void(std::size_t)>& visited);
+
+// Finds the addresses of text that comes in consecutive pieces, a stream's,
+// and offers their domains to a batch in line order. Of a line that goes on
+// past a piece, only the text after its last separator
+// (SeparatesAddresses()) is kept, since no address reaches across one; a
+// run of more than kMaxKept bytes without any is cut, and an address across
+// that cut is not found.
+class AddressStream {
+ public:
+  static constexpr std::size_t kMaxKept = std::size_t{64} << 10;
+
+  explicit AddressStream(DomainBatch& batch) : batch_(batch) {}
+
+  // Reads [begin, end); false at a NUL byte, which ends the text.
+  bool Scan(const char* begin, const char* end);
+  // Ends the last line.
+  void Finish();
+
+ private:
+  void FindIn(const char* begin, const char* end, bool open_before,
+              bool open_after);
+  void KeepFrom(const char* begin, const char* end);
+
+  DomainBatch& batch_;
+  AddressFinder finder_;
+  std::string kept_;        // the unfinished line since its last separator
+  bool kept_cut_ = false;   // kept_ starts where a long run was cut
+};
+
+}  // namespace core::internal
+
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_COLLECTION_H_
