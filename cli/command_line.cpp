@@ -12,9 +12,22 @@
 namespace cli {
 namespace {
 
-enum LongOnly { kHelpOption = 256, kVersionOption };
+enum LongOnly {
+  kHelpOption = 256,
+  kVersionOption,
+  kByCountOption,
+  kCsvOption,
+  kNoFreeMailOption,
+  kFreeMailListOption,
+};
 
 constexpr option kOptions[] = {
+    {"addresses", no_argument, nullptr, 'a'},
+    {"count", no_argument, nullptr, 'c'},
+    {"by-count", no_argument, nullptr, kByCountOption},
+    {"csv", no_argument, nullptr, kCsvOption},
+    {"no-freemail", no_argument, nullptr, kNoFreeMailOption},
+    {"freemail-list", no_argument, nullptr, kFreeMailListOption},
     {"exceptions", required_argument, nullptr, 'x'},
     {"exceptions-file", required_argument, nullptr, 'X'},
     {"output", required_argument, nullptr, 'o'},
@@ -55,34 +68,65 @@ std::string MisusedOption(std::string_view given) {
   }
   return "unbekannte Option „" + std::string(given) +
          "“\nDateinamen, die mit „-“ beginnen, kommen hinter „--“, etwa:\n"
-         "  domainsammler-cli -- '" +
-         std::string(given) + "'";
+         "  domainsammler-cli -- " +
+         Quoted(given);
 }
 
 }  // namespace
 
-const char kUsage[] =
-    "Aufruf: domainsammler-cli [-x TEXT | -X DATEI] [-o DATEI] "
-    "ADRESSDATEI...\n";
+const char kUsage[] = "Aufruf: domainsammler-cli [OPTION]... ADRESSDATEI...\n";
 
 std::string HelpText() {
   const std::string defaults(core::kDefaultExceptions);
+  const auto free_mail = core::FreeMailDomains();
   return std::string(kUsage) +
-         "Sammelt die Domains der E-Mail-Adressen in den ADRESSDATEIen: von "
-         "jeder\n"
-         "Zeile mit einem \"@\" den Text hinter dem ersten \"@\" (höchstens " +
+         "Sammelt die Domains der E-Mail-Adressen in den ADRESSDATEIen, "
+         "sortiert und\n"
+         "ohne Doppelte, eine Domain je Zeile mit CR LF. Ohne -a gilt die "
+         "Regel des\n"
+         "Fensters: von jeder Zeile mit einem \"@\" der Text hinter dem "
+         "ersten \"@\"\n"
+         "(höchstens " +
          std::to_string(core::kMaxDomainLength) +
-         " Bytes),\n"
-         "in Kleinbuchstaben, sortiert und ohne Doppelte, eine Domain je Zeile "
-         "mit\n"
-         "CR LF. Eine Domain, die im Ausnahmetext vorkommt, bleibt weg.\n"
+         " Bytes), in Kleinbuchstaben; eine Domain, die im\n"
+         "Ausnahmetext vorkommt, bleibt weg.\n"
          "\n"
+         "  -a, --addresses        findet jede Adresse in der Zeile, wo sie "
+         "auch steht\n"
+         "                         (CSV-Exporte, \"Name <adresse>\", vCards, "
+         "mailto:);\n"
+         "                         Umlaute in UTF-8 und Windows-1252, "
+         "Ausgabe in UTF-8;\n"
+         "                         liest auch UTF-16 (Editor: \"Unicode\"). "
+         "Der\n"
+         "                         Ausnahmetext nennt dann Domains, getrennt "
+         "durch\n"
+         "                         Leerzeichen, Kommas, Semikolons oder "
+         "Zeilen; jede\n"
+         "                         schließt sich und ihre Subdomains aus\n"
+         "  -c, --count            schreibt vor jede Domain, wie viele "
+         "Adressen sie\n"
+         "                         ergaben (ohne -a: Zeilen), und einen "
+         "Tabulator\n"
+         "      --by-count         sortiert nach dieser Anzahl, die "
+         "häufigste zuerst\n"
+         "      --csv              schreibt eine CSV-Datei für Excel: "
+         "Kopfzeile \"Domain\",\n"
+         "                         mit -c auch \"Anzahl\"; Semikolons, "
+         "UTF-8\n"
+         "      --no-freemail      lässt die " +
+         std::to_string(free_mail.size()) +
+         " Freemail- und Provider-Domains weg\n"
+         "                         (gmx.de, web.de, t-online.de, gmail.com "
+         "…) und\n"
+         "                         ihre Subdomains\n"
+         "      --freemail-list    zeigt diese Domains\n"
          "  -x, --exceptions TEXT  der Ausnahmetext; Vorgabe: \"" +
          defaults +
          "\",\n"
-         "                         -x '' schließt nichts aus; Umlaute gelten "
-         "in "
-         "UTF-8\n"
+         "                         -x " +
+         Quoted("") +
+         " schließt nichts aus; Umlaute gelten in UTF-8\n"
          "                         und in Windows-1252\n"
          "  -X, --exceptions-file DATEI\n"
          "                         der Ausnahmetext ist der Inhalt von DATEI, "
@@ -104,9 +148,15 @@ std::string HelpText() {
          "\n"
          "Beispiele:\n"
          "  domainsammler-cli adressen.txt\n"
-         "  domainsammler-cli -x 'firma.de gmx.de' -o domains.txt kunden.txt "
-         "lieferanten.txt\n"
-         "  grep -h @ *.csv | domainsammler-cli -x '' -\n"
+         "  domainsammler-cli -x " +
+         Quoted("firma.de gmx.de") +
+         " -o domains.txt kunden.txt lieferanten.txt\n"
+         "  domainsammler-cli -a --no-freemail -c --by-count "
+         "outlook-export.csv\n"
+         "  domainsammler-cli -a -c --csv -o domains.csv kontakte.csv\n"
+         "  domainsammler-cli -x " +
+         Quoted("") +
+         " - < adressen.txt\n"
          "\n"
          "Rückgabewert: 0 bei Erfolg, 1 bei einem Fehler, 2 bei falschem "
          "Aufruf.\n";
@@ -115,6 +165,15 @@ std::string HelpText() {
 std::optional<Request> ParseCommandLine(int argc, char** argv) {
   Request request;
   request.exceptions = std::string(core::kDefaultExceptions);
+  for (int i = 1; i < argc; ++i) {
+    if (AsksForHelp(argv[i])) {
+      request.kind = Request::Kind::kHelp;
+      return request;
+    }
+  }
+  bool exceptions_given = false;
+  bool count = false;
+  bool csv = false;
   // In order ("-"), so that the argument being parsed is always
   // argv[optind] as it was before the call; missing values as ':'; and no
   // English messages of getopt's own.
@@ -122,20 +181,39 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
   opterr = 0;
   for (;;) {
     const int parsed = optind;
-    const int option = getopt_long(argc, argv, "-:x:X:o:", kOptions, nullptr);
+    const int option = getopt_long(argc, argv, "-:acx:X:o:", kOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 1:
         request.address_files.emplace_back(optarg);
         break;
+      case 'a':
+        request.collect.addresses = true;
+        break;
+      case 'c':
+        count = true;
+        break;
+      case kByCountOption:
+        request.order = core::DomainOrder::kByCount;
+        break;
+      case kCsvOption:
+        csv = true;
+        break;
+      case kNoFreeMailOption:
+        request.collect.without_free_mail = true;
+        break;
       case 'x':
         request.exceptions = optarg;
-        request.exceptions_file.reset();
+        exceptions_given = true;
         break;
       case 'X':
         request.exceptions_file = optarg;
         break;
       case 'o':
+        if (*optarg == '\0') {
+          ReportUsageError("Option „-o“ braucht einen Dateinamen");
+          return std::nullopt;
+        }
         request.output = optarg;
         break;
       case kHelpOption:
@@ -143,6 +221,9 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
         return request;
       case kVersionOption:
         request.kind = Request::Kind::kVersion;
+        return request;
+      case kFreeMailListOption:
+        request.kind = Request::Kind::kFreeMailList;
         return request;
       case ':':
         ReportUsageError("Option „" + std::string(argv[parsed]) +
@@ -153,8 +234,17 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
         return std::nullopt;
     }
   }
+  if (exceptions_given && request.exceptions_file) {
+    ReportUsageError("-x und -X schließen einander aus");
+    return std::nullopt;
+  }
+  request.format =
+      csv ? (count ? core::DomainFormat::kCsvCounted : core::DomainFormat::kCsv)
+          : (count ? core::DomainFormat::kCounted
+                   : core::DomainFormat::kDomains);
   request.address_files.insert(request.address_files.end(), argv + optind,
                                argv + argc);
+  request.address_files = ExpandWildcards(request.address_files);
   if (request.address_files.empty()) {
     ReportUsageError("keine Adressdatei angegeben");
     return std::nullopt;

@@ -5,17 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "core/collect_options.h"
+#include "core/domain_output.h"
+
 namespace cli {
 
 // What the user asked for on the command line.
 struct Request {
-  enum class Kind { kCollect, kHelp, kVersion };
+  enum class Kind { kCollect, kHelp, kVersion, kFreeMailList };
   Kind kind = Kind::kCollect;
   std::string exceptions;
   // Read from this file instead of `exceptions` when present.
   std::optional<std::string> exceptions_file;
   std::optional<std::string> output;       // standard output when absent
   std::vector<std::string> address_files;  // "-" is standard input
+  core::CollectOptions collect;
+  core::DomainFormat format = core::DomainFormat::kDomains;
+  core::DomainOrder order = core::DomainOrder::kByDomain;
 };
 
 // Parses argv; nullopt on a usage error, after naming it in German on

@@ -20,6 +20,21 @@ void WriteError(std::string_view text) {
 
 const char kOpenOutputNames[] = "\"-\", /dev/stdout, /dev/stderr und /dev/fd/N";
 
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+bool AsksForHelp(std::string_view) { return false; }
+
+std::vector<std::string> ExpandWildcards(
+    const std::vector<std::string>& names) {
+  return names;
+}
+
+std::optional<std::string> ReadTypedInput() {
+  return std::nullopt;  // a terminal hands over UTF-8 as typed
+}
+
 bool WriteToConsole(const core::StringList&, core::NativeFile) {
   return false;  // a terminal shows UTF-8 as it comes
 }

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/console.h"
@@ -52,6 +54,62 @@ const char kOpenOutputNames[] = "\"-\", /dev/stdout und /dev/stderr";
 
 std::optional<core::NativeFile> OpenOutputNamedBy(std::string_view) {
   return std::nullopt;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+bool AsksForHelp(std::string_view argument) { return argument == "/?"; }
+
+std::vector<std::string> ExpandWildcards(
+    const std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    if (name.find_first_of("*?") == std::string::npos) {
+      files.push_back(name);
+      continue;
+    }
+    const std::size_t slash = name.find_last_of("\\/:");
+    const std::string folder =
+        slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    std::vector<std::string> matches;
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        FindFirstFileExW(core::Widen(name).c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+          matches.push_back(folder + core::Narrow(found.cFileName));
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    std::sort(matches.begin(), matches.end());
+    if (matches.empty()) matches.push_back(name);
+    files.insert(files.end(), matches.begin(), matches.end());
+  }
+  return files;
+}
+
+std::optional<std::string> ReadTypedInput() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(in, &mode)) return std::nullopt;
+  std::wstring typed;
+  wchar_t buffer[4096];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadConsoleW(in, buffer, 4096, &got, nullptr) || got == 0) break;
+    std::wstring_view piece(buffer, got);
+    // Ctrl+Z at the start of a line ends what is typed, as for cmd's own
+    // programs.
+    const std::size_t end_mark = piece.find(L'\x1A');
+    typed.append(piece.substr(0, end_mark));
+    if (end_mark != std::wstring_view::npos) break;
+  }
+  return core::Narrow(typed);
 }
 
 bool WriteToConsole(const core::StringList& domains, core::NativeFile output) {

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "core/domain_collection.h"
+#include "core/domain_output.h"
 #include "core/failure.h"
 #include "core/line_files.h"
 #include "core/native_file.h"
@@ -30,26 +31,52 @@ std::optional<core::NativeFile> OutputNamedBy(std::string_view path) {
   return OpenOutputNamedBy(path);
 }
 
+// Tells that `file` looks like UTF-16, which only address mode reads.
+void WarnOfUtf16(const std::string& file) {
+  WriteError("domainsammler-cli: " +
+             std::string(file == "-" ? "die Standardeingabe" : file) +
+             " sieht nach UTF-16 aus (Editor: \"Unicode\"); -a liest "
+             "solche Dateien.\n");
+}
+
 // Each file is streamed, so memory grows with the domains, not the files.
+void CollectFile(const Request& request, const std::string& file,
+                 const std::string& exceptions, core::StringList& domains) {
+  bool utf16 = false;
+  if (file != "-") {
+    utf16 = core::CollectDomainsFromFile(file, exceptions, domains,
+                                         request.collect);
+  } else if (const std::optional<std::string> typed = ReadTypedInput()) {
+    core::StringList lines;
+    core::LoadLinesFromText(lines, *typed);
+    core::CollectDomains(lines, exceptions, domains, request.collect);
+  } else {
+    utf16 = core::CollectDomainsFromDescriptor(
+        core::StandardInput(), file, exceptions, domains, request.collect);
+  }
+  if (utf16 && !request.collect.addresses) WarnOfUtf16(file);
+}
+
 void Collect(const Request& request) {
   core::StringList domains(core::StringList::Order::kSorted);
   const std::string exceptions = core::ExceptionsForBothEncodings(
       request.exceptions_file ? core::ReadWholeFile(*request.exceptions_file)
                               : request.exceptions);
   for (const std::string& file : request.address_files) {
-    if (file == "-") {
-      core::CollectDomainsFromDescriptor(core::StandardInput(), file,
-                                         exceptions, domains);
-    } else {
-      core::CollectDomainsFromFile(file, exceptions, domains);
-    }
+    CollectFile(request, file, exceptions, domains);
   }
+  const bool as_listed = request.format == core::DomainFormat::kDomains &&
+                         request.order == core::DomainOrder::kByDomain;
+  const core::StringList lines =
+      as_listed ? core::StringList()
+                : core::DomainLines(domains, request.format, request.order);
+  const core::StringList& written = as_listed ? domains : lines;
   const std::optional<core::NativeFile> output =
       request.output ? OutputNamedBy(*request.output) : core::StandardOutput();
   if (output) {
-    if (!WriteToConsole(domains, *output)) core::WriteLines(domains, *output);
+    if (!WriteToConsole(written, *output)) core::WriteLines(written, *output);
   } else {
-    core::SaveLinesToFile(domains, *request.output);
+    core::SaveLinesToFile(written, *request.output);
   }
 }
 
@@ -68,8 +95,18 @@ int RunProgram(int argc, char** argv) {
       WriteOut(HelpText());
       return 0;
     case Request::Kind::kVersion:
-      WriteOut("domainsammler-cli " DOMAINSAMMLER_VERSION "\n");
+      WriteOut("domainsammler-cli " DOMAINSAMMLER_VERSION
+               "\nTop-Level-Domains der Public Suffix List vom " +
+               std::string(core::PublicSuffixListDate()) + "\n");
       return 0;
+    case Request::Kind::kFreeMailList: {
+      std::string list;
+      for (const std::string_view domain : core::FreeMailDomains()) {
+        list += std::string(domain) + "\n";
+      }
+      WriteOut(list);
+      return 0;
+    }
     case Request::Kind::kCollect:
       break;
   }

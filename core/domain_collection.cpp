@@ -45,8 +45,8 @@ bool CollectDomainsFromFile(const std::string& file_name,
                             const CollectOptions& options) {
   const internal::UniqueFile file = internal::OpenForReading(file_name);
   if (!file.valid()) throw Failure::CannotOpen(file_name);
-  return CollectDomainsFromDescriptor(file.get(), file_name, exceptions,
-                                      result, options);
+  return CollectDomainsFromDescriptor(file.get(), file_name, exceptions, result,
+                                      options);
 }
 
 std::span<const std::string_view> FreeMailDomains() {

@@ -36,8 +36,8 @@ void CollectAddressesFromLines(
   }
 }
 
-void AddressStream::FindIn(const char* begin, const char* end,
-                           bool open_before, bool open_after) {
+void AddressStream::FindIn(const char* begin, const char* end, bool open_before,
+                           bool open_after) {
   finder_.Find(
       begin, end, [this](std::string_view domain) { batch_.Offer(domain); },
       open_before, open_after);
@@ -58,8 +58,7 @@ bool AddressStream::Scan(const char* begin, const char* end) {
   for (const char* from = begin; from < end;) {
     const char* line_end = LineEnd(from, end);
     if (!kept_.empty()) {
-      const char* separator =
-          std::find_if(from, line_end, SeparatesAddresses);
+      const char* separator = std::find_if(from, line_end, SeparatesAddresses);
       if (separator == end) {
         KeepFrom(from, end);
         return true;

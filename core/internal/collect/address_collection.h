@@ -13,8 +13,7 @@ namespace core::internal {
 
 // Adds the domains of the addresses in `lines`, in line order, calling
 // `visited` with the lines visited so far now and then.
-void CollectAddressesFromLines(const StringListImpl& lines,
-                               DomainBatch& batch,
+void CollectAddressesFromLines(const StringListImpl& lines, DomainBatch& batch,
                                const std::function<void(std::size_t)>& visited);
 
 // Finds the addresses of text that comes in consecutive pieces, a stream's,
@@ -41,8 +40,8 @@ class AddressStream {
 
   DomainBatch& batch_;
   AddressFinder finder_;
-  std::string kept_;        // the unfinished line since its last separator
-  bool kept_cut_ = false;   // kept_ starts where a long run was cut
+  std::string kept_;       // the unfinished line since its last separator
+  bool kept_cut_ = false;  // kept_ starts where a long run was cut
 };
 
 }  // namespace core::internal

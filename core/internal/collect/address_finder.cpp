@@ -53,16 +53,14 @@ bool IsLetter(char32_t code) {
       {0xFE30, 0xFE4F}, {0xFF00, 0xFF0F}, {0xFF1A, 0xFF20},
       {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFF0, 0xFFFF},
   };
-  return std::none_of(
-      std::begin(kNotLetters), std::end(kNotLetters),
-      [code](const auto& range) {
-        return code >= range.first && code <= range.second;
-      });
+  return std::none_of(std::begin(kNotLetters), std::end(kNotLetters),
+                      [code](const auto& range) {
+                        return code >= range.first && code <= range.second;
+                      });
 }
 
 bool IsLocal(Character c) {
-  return c.code < 0x80 ? (kAsciiRoles[c.code] & kLocal) != 0
-                       : IsLetter(c.code);
+  return c.code < 0x80 ? (kAsciiRoles[c.code] & kLocal) != 0 : IsLetter(c.code);
 }
 
 // The lower case of a letter, whatever the locale: ASCII, Latin-1, Latin
@@ -155,8 +153,8 @@ bool AddressDomains::Fold(const char* begin, const char* end) {
       label_start = domain_.size();
       ++p;
     } else if (byte < 0x80) {
-      domain_ += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32
-                                                              : byte);
+      domain_ +=
+          static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
       ++p;
     } else {
       const Character c = CharacterAt(p, end);

@@ -26,7 +26,7 @@
 // encoding is one entry.
 namespace core::internal {
 
-inline constexpr std::size_t kMaxLocalPart = 64;      // characters
+inline constexpr std::size_t kMaxLocalPart = 64;       // characters
 inline constexpr std::size_t kMaxAddressDomain = 253;  // bytes
 inline constexpr std::size_t kMaxLabel = 63;           // bytes
 

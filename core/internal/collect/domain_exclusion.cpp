@@ -19,8 +19,8 @@ DomainExclusion::DomainExclusion(std::string_view exceptions,
       const std::size_t end = exceptions.find_first_of(kBetween, start);
       std::string_view named = exceptions.substr(start, end - start);
       // "@gmx.de" and "*.gmx.de" mean gmx.de too.
-      named.remove_prefix(std::min(named.find_first_not_of("@*."),
-                                   named.size()));
+      named.remove_prefix(
+          std::min(named.find_first_not_of("@*."), named.size()));
       if (!named.empty()) domains_.insert(FoldDomainText(named));
       at = end == std::string_view::npos ? exceptions.size() : end;
     }

@@ -21,7 +21,10 @@ std::uint32_t NextRun() {
 
 DomainSieve::DomainSieve(const DomainExclusion& exclusion,
                          StringListImpl& result, Adding adding)
-    : exclusion_(exclusion), run_(NextRun()), result_(result), adding_(adding) {}
+    : exclusion_(exclusion),
+      run_(NextRun()),
+      result_(result),
+      adding_(adding) {}
 
 bool DomainSieve::Excluded(const Candidate& candidate) {
   if (!exclusion_.Excludes(candidate.domain)) return false;
@@ -70,8 +73,7 @@ void DomainSieve::Sift(std::span<const Candidate> candidates) {
   }
 }
 
-void DomainSieve::MetAgain(const Candidate& candidate,
-                           std::string_view held) {
+void DomainSieve::MetAgain(const Candidate& candidate, std::string_view held) {
   if (EntryArena::JudgedBy(held) != run_) {
     if (Excluded(candidate)) return;
     EntryArena::SetJudgedBy(held, run_);

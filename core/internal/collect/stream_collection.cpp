@@ -144,18 +144,21 @@ std::size_t ReadFirstChunk(NativeFile file, char* into, std::size_t size,
 // domains; a text that starts with a UTF-16 byte-order mark is read as
 // UTF-16. Returns whether it did.
 bool CollectAddresses(NativeFile file, const std::string& name,
-                      const DomainExclusion& exclusion,
-                      StringListImpl& result, std::size_t chunk_size) {
+                      const DomainExclusion& exclusion, StringListImpl& result,
+                      std::size_t chunk_size) {
   DomainBatch batch(exclusion, result);
   AddressStream stream(batch);
-  const auto chunk = std::make_unique<char[]>(chunk_size);
+  // Room for a whole byte-order mark, however small the chunks.
+  const auto chunk =
+      std::make_unique<char[]>(std::max<std::size_t>(chunk_size, 2));
   std::optional<Utf16ToUtf8> utf16;
   std::string decoded;
   const bool read_on = ReadOnPastTextEnd(file);
   bool text_goes_on = true;
   for (bool first = true;; first = false) {
     const std::size_t got =
-        first ? ReadFirstChunk(file, chunk.get(), chunk_size, name)
+        first ? ReadFirstChunk(file, chunk.get(),
+                               std::max<std::size_t>(chunk_size, 2), name)
               : ReadChunk(file, chunk.get(), chunk_size, name);
     if (got == 0) break;
     const char* begin = chunk.get();
@@ -206,8 +209,9 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
     bool utf16 = false;
     for (bool first = true;; first = false) {
       const std::size_t got =
-          first ? ReadFirstChunk(file, buffer.chunk(), buffer.chunk_size(), name)
-                : ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
+          first
+              ? ReadFirstChunk(file, buffer.chunk(), buffer.chunk_size(), name)
+              : ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
       if (got == 0) break;
       if (first) {
         utf16 = Utf16MarkOf({buffer.chunk(), got}) != Utf16Mark::kNone;

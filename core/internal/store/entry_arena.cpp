@@ -13,7 +13,7 @@ constexpr std::size_t kMaxChunks = (std::size_t{1} << 12) - 1;
 }  // namespace
 
 EntryArena::Added EntryArena::Add(std::string_view entry,
-                                   std::uint32_t judged_by) {
+                                  std::uint32_t judged_by) {
   const std::size_t record_size = RecordSize(entry.size());
   if (chunks_.empty() || used_ + record_size > kChunkSize) {
     // An entry larger than a chunk gets one of its own, which it fills.
