@@ -299,6 +299,9 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
        "mehrdeutige Option „--ex“ (--exceptions, --exceptions-file)"},
       {{"--help=ja"}, "Option „--help“ nimmt keinen Wert"},
       {{"-o", "out.txt"}, "keine Adressdatei angegeben"},
+      {{"-o", "", "a.txt"}, "Option „-o“ braucht einen Dateinamen"},
+      {{"-x", "a.de", "-X", "a.txt", "b.txt"},
+       "-x und -X schließen einander aus"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.args);
@@ -322,14 +325,81 @@ TEST_F(CliTest, DoubleDashEndsOptions) {
   EXPECT_EQ(outcome.out, "b.de\r\n");
 }
 
+// Address mode, counts and the spreadsheet format on an Outlook export;
+// the first-"@" rule stays as it was.
+TEST_F(CliTest, AddressModeCountsAndCsv) {
+  const std::string file =
+      File("kontakte.csv",
+           "\"Vorname\";\"Nachname\";\"E-Mail-Adresse\";\"Anzeigename\"\r\n"
+           "\"Max\";\"Muster\";\"max@firma.de\";\"Max (max@firma.de)\"\r\n"
+           "\"J\xFCrgen\";\"M\xFCller\";\"j@M\xDCLLER.de\";\"\"\r\n"
+           "\"A\";\"B\";\"a@gmx.net\";\"x@firma.de, y@kunde.at\"\r\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"-x", "", file},
+       "firma.de\";\"max (max@firma.de)\"\r\n"
+       "gmx.net\";\"x@firma.de, y@kunde.at\"\r\n"
+       "m\xDCller.de\";\"\"\r\n"},
+      {{"-a", "-x", "", file},
+       "firma.de\r\ngmx.net\r\nkunde.at\r\nm\xC3\xBCller.de\r\n"},
+      {{"--addresses", "--no-freemail", "--count", "--by-count", file},
+       "2\tfirma.de\r\n1\tkunde.at\r\n1\tm\xC3\xBCller.de\r\n"},
+      {{"-a", "-c", "--csv", "-x", "kunde.at", file},
+       "\xEF\xBB\xBF"
+       "Domain;Anzahl\r\nfirma.de;2\r\ngmx.net;1\r\n"
+       "m\xC3\xBCller.de;1\r\n"},
+      {{"--csv", "-x", "", file},
+       "\xEF\xBB\xBF"
+       "Domain\r\n\"firma.de\"\";\"\"max (max@firma.de)\"\"\"\r\n"
+       "\"gmx.net\"\";\"\"x@firma.de, y@kunde.at\"\"\"\r\n"
+       "\"m\xC3\x9Cller.de\"\";\"\"\"\"\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// Notepad's "Unicode": address mode reads it; the first-"@" rule says why
+// it found nothing.
+TEST_F(CliTest, Utf16FileIsReadOrNamed) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : std::string("Name;E-Mail\r\nM;m@firma.de\r\n")) {
+    bytes += {c, '\0'};
+  }
+  const std::string file = File("unicode.txt", bytes);
+  const Outcome addresses = Run({"-a", file});
+  EXPECT_EQ(addresses.out, "firma.de\r\n");
+  EXPECT_EQ(addresses.err, "");
+  const Outcome first_at = Run({file});
+  EXPECT_EQ(first_at.exit_code, 0);
+  EXPECT_EQ(first_at.out, "");
+  EXPECT_EQ(first_at.err,
+            "domainsammler-cli: " + file +
+                " sieht nach UTF-16 aus (Editor: \"Unicode\"); -a liest "
+                "solche Dateien.\n");
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("Beispiele:"), std::string::npos);
   EXPECT_NE(help.out.find("\"example.com gmx.de web.de\""), std::string::npos);
+  EXPECT_NE(help.out.find("-a, --addresses"), std::string::npos);
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("domainsammler-cli ", 0), 0u);
+  EXPECT_NE(version.out.find("Public Suffix List vom 20"), std::string::npos);
+  const Outcome free_mail = Run({"--freemail-list"});
+  EXPECT_EQ(free_mail.exit_code, 0);
+  for (const char* domain : {"\ngmx.de\n", "\nweb.de\n", "\ngmail.com\n"}) {
+    EXPECT_NE(free_mail.out.find(domain), std::string::npos) << domain;
+  }
+  EXPECT_EQ(free_mail.out.find("apple.com"), std::string::npos);
 }
 
 }  // namespace

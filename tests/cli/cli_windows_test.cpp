@@ -210,4 +210,28 @@ TEST_F(CliWindowsTest, ReaderThatLeavesEndsTheProgramQuietly) {
   EXPECT_EQ(test::ReadBytes(err), "");
 }
 
+// cmd hands "*" and "?" over as they are: the program matches them, as
+// Windows programs do; "/?" and the examples speak cmd.
+TEST_F(CliWindowsTest, WildcardsHelpAndQuotesAsCmdHasThem) {
+  File("kunden1.csv", "a@eins.de\n");
+  File("kunden2.csv", "b@zwei.de\n");
+  File("lieferanten.csv", "c@drei.de\n");
+  const Outcome matched = Run({"-x", "", dir_.File("kunden?.csv")});
+  EXPECT_EQ(matched.exit_code, 0u) << matched.err;
+  EXPECT_EQ(matched.out, "eins.de\r\nzwei.de\r\n");
+  const Outcome all = Run({"-x", "", dir_.File("*.csv")});
+  EXPECT_EQ(all.out, "drei.de\r\neins.de\r\nzwei.de\r\n");
+  const std::string none = dir_.File("fehlt*.csv");
+  const Outcome missing = Run({none});
+  EXPECT_EQ(missing.exit_code, 1u);
+  EXPECT_EQ(missing.err, "domainsammler-cli: Datei " + none +
+                             " kann nicht ge\xC3\xB6"
+                             "ffnet werden.\r\n");
+
+  const Outcome help = Run({"/?"});
+  EXPECT_EQ(help.exit_code, 0u);
+  EXPECT_NE(help.out.find("-x \"firma.de gmx.de\""), std::string::npos);
+  EXPECT_EQ(help.out.find('\''), std::string::npos);
+}
+
 }  // namespace
