@@ -26,22 +26,6 @@ constexpr std::array<std::uint8_t, 128> kAsciiRoles = [] {
   return roles;
 }();
 
-// A character of address text and its size in bytes.
-struct Character {
-  char32_t code;
-  std::size_t size;
-};
-
-// REQUIRES: at < end.
-Character CharacterAt(const char* at, const char* end) {
-  const auto byte = static_cast<unsigned char>(*at);
-  if (byte < 0x80) return {byte, 1};
-  const Decoded utf8 = DecodeUtf8(std::string_view(
-      at, std::min<std::size_t>(static_cast<std::size_t>(end - at), 4)));
-  if (utf8.length != 0) return {utf8.code_point, utf8.length};
-  return {Windows1252Character(byte), 1};
-}
-
 // Whether the non-ASCII `code` is a letter an address may hold: anything
 // but the Latin-1 signs, punctuation and symbols (quotation marks, dashes,
 // the no-break space, the euro sign), and private use.
@@ -59,14 +43,31 @@ bool IsLetter(char32_t code) {
                       });
 }
 
-bool IsLocal(Character c) {
+// How far back from an "@" its local part is looked for: far more than
+// 64 characters of any script take.
+constexpr std::size_t kLocalSearch = 1024;
+
+}  // namespace
+
+AddressCharacter AddressCharacterAt(const char* at, const char* end) {
+  const auto byte = static_cast<unsigned char>(*at);
+  if (byte < 0x80) return {byte, 1};
+  const Decoded utf8 = DecodeUtf8(std::string_view(
+      at, std::min<std::size_t>(static_cast<std::size_t>(end - at), 4)));
+  if (utf8.length != 0) return {utf8.code_point, utf8.length};
+  return {Windows1252Character(byte), 1};
+}
+
+bool InLocalPart(AddressCharacter c) {
   return c.code < 0x80 ? (kAsciiRoles[c.code] & kLocal) != 0 : IsLetter(c.code);
 }
 
-// The lower case of a letter, whatever the locale: ASCII, Latin-1, Latin
-// Extended-A, Greek and Cyrillic, which cover the letters of Windows-1252
-// and of European domains.
-char32_t ToLower(char32_t code) {
+bool InDomain(AddressCharacter c) {
+  return c.code < 0x80 ? (kAsciiRoles[c.code] & kDomain) != 0
+                       : IsLetter(c.code);
+}
+
+char32_t FoldCharacter(char32_t code) {
   if (code >= 'A' && code <= 'Z') return code + 32;
   if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 0x20;
   if (code == 0x178) return 0xFF;
@@ -87,17 +88,11 @@ char32_t ToLower(char32_t code) {
   return code;
 }
 
-// How far back from an "@" its local part is looked for: far more than
-// 64 characters of any script take.
-constexpr std::size_t kLocalSearch = 1024;
-
-}  // namespace
-
 std::string FoldDomainText(std::string_view text) {
   std::string folded;
   for (const char* p = text.data(); p < text.data() + text.size();) {
-    const Character c = CharacterAt(p, text.data() + text.size());
-    AppendUtf8(ToLower(c.code), folded);
+    const AddressCharacter c = AddressCharacterAt(p, text.data() + text.size());
+    AppendUtf8(FoldCharacter(c.code), folded);
     p += c.size;
   }
   return folded;
@@ -125,8 +120,8 @@ bool AddressDomains::HasLocalPart(const char* begin, const char* at,
   if (!ascii) {
     run = 0;
     for (const char* p = start; p < at;) {
-      const Character c = CharacterAt(p, at);
-      run = IsLocal(c) ? run + 1 : 0;
+      const AddressCharacter c = AddressCharacterAt(p, at);
+      run = InLocalPart(c) ? run + 1 : 0;
       from_start = from_start && run != 0;
       p += c.size;
     }
@@ -157,8 +152,8 @@ bool AddressDomains::Fold(const char* begin, const char* end) {
           static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
       ++p;
     } else {
-      const Character c = CharacterAt(p, end);
-      AppendUtf8(ToLower(c.code), domain_);
+      const AddressCharacter c = AddressCharacterAt(p, end);
+      AppendUtf8(FoldCharacter(c.code), domain_);
       p += c.size;
     }
     if (domain_.size() > kMaxAddressDomain) return false;
@@ -180,7 +175,7 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
       if ((kAsciiRoles[byte] & kDomain) == 0) break;
       ++stop;
     } else {
-      const Character c = CharacterAt(stop, end);
+      const AddressCharacter c = AddressCharacterAt(stop, end);
       if (!IsLetter(c.code)) break;
       stop += c.size;
     }

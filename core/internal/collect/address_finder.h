@@ -30,6 +30,25 @@ inline constexpr std::size_t kMaxLocalPart = 64;       // characters
 inline constexpr std::size_t kMaxAddressDomain = 253;  // bytes
 inline constexpr std::size_t kMaxLabel = 63;           // bytes
 
+// A character of address text and its size in bytes.
+struct AddressCharacter {
+  char32_t code;
+  std::size_t size;
+};
+
+// The character at `at`: a complete, valid UTF-8 sequence where there is
+// one, else the byte read as Windows-1252. REQUIRES: at < end.
+AddressCharacter AddressCharacterAt(const char* at, const char* end);
+
+// Whether an address's local part may hold `c`; whether its domain may.
+bool InLocalPart(AddressCharacter c);
+bool InDomain(AddressCharacter c);
+
+// The lower case of `code`, whatever the locale: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic, which cover the letters of Windows-1252
+// and of European domains.
+char32_t FoldCharacter(char32_t code);
+
 // `text` folded as a domain is, without checking that it is one.
 std::string FoldDomainText(std::string_view text);
 
