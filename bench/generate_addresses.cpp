@@ -82,12 +82,86 @@ std::string MixCase(std::string domain, Random& random) {
   return domain;
 }
 
+const char* const kFirstNames[] = {"Max",          "Erika", "J\xC3\xBCrgen",
+                                   "S\xC3\xB6ren", "Anna",  "G\xC3\xBCnther"};
+const char* const kLastNames[] = {"Muster",
+                                  "M\xC3\xBCller",
+                                  "Schr\xC3\xB6"
+                                  "der",
+                                  "Wei\xC3\x9F",
+                                  "Becker",
+                                  "K\xC3\xA4stner"};
+const char* const kUmlautWords[] = {"m\xC3\xBCller",
+                                    "b\xC3\xA4"
+                                    "cker",
+                                    "h\xC3\xB6"
+                                    "fe",
+                                    "gr\xC3\xBCn"};
+
+// The UTF-8 text `utf8` in Windows-1252, for the Latin-1 letters it holds.
+std::string ToWindows1252(const std::string& utf8) {
+  std::string text;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte == 0xC3 && i + 1 < utf8.size()) {
+      text += static_cast<char>(0xC0 +
+                                (static_cast<unsigned char>(utf8[++i]) - 0x80));
+    } else {
+      text += utf8[i];
+    }
+  }
+  return text;
+}
+
+// Upper case for ASCII and the UTF-8 umlauts.
+std::string ToUpper(const std::string& utf8) {
+  std::string text = utf8;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 'a' && text[i] <= 'z')
+      text[i] = static_cast<char>(text[i] - 32);
+    if (static_cast<unsigned char>(text[i]) == 0xC3 && i + 1 < text.size()) {
+      text[i + 1] = static_cast<char>(text[i + 1] - 0x20);
+      ++i;
+    }
+  }
+  return text;
+}
+
+// One line of the "csv" shape.
+std::string CsvLine(Random& random, const std::vector<std::string>& domains) {
+  const std::string first = kFirstNames[random.Below(std::size(kFirstNames))];
+  const std::string last = kLastNames[random.Below(std::size(kLastNames))];
+  const auto address = [&] {
+    std::string domain = domains[PickDomain(random, domains.size())];
+    if (random.Below(10) == 0) {
+      domain =
+          std::string(kUmlautWords[random.Below(std::size(kUmlautWords))]) +
+          "-" + domain;
+    }
+    if (random.Below(10) == 0) domain = ToUpper(domain);
+    return "user" + std::to_string(random.Below(100000)) + "@" + domain;
+  };
+  std::string line;
+  if (random.Below(20) == 0) {
+    line = "\"" + first + "\";\"" + last + "\";\"\";\"\";\"Berlin\";\"\"";
+  } else {
+    const std::string mail = address();
+    const std::string second = random.Below(10) == 0 ? address() : "";
+    line = "\"" + first + "\";\"" + last + "\";\"" + mail + "\";\"" + first +
+           " " + last + " (" + mail + ")\";\"Berlin\";\"" + second + "\"";
+  }
+  // Three lines in ten from older Windows programs.
+  return random.Below(10) < 3 ? ToWindows1252(line) : line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string shape_name = argc > 4 ? argv[4] : "benchmark";
-  if (argc < 2 || (shape_name != "benchmark" && shape_name != "german")) {
-    std::fprintf(stderr, "usage: %s OUT [LINES] [SEED] [benchmark|german]\n",
+  if (argc < 2 || (shape_name != "benchmark" && shape_name != "german" &&
+                   shape_name != "csv")) {
+    std::fprintf(stderr,
+                 "usage: %s OUT [LINES] [SEED] [benchmark|german|csv]\n",
                  argv[0]);
     return 2;
   }
@@ -104,6 +178,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string line;
+  if (shape_name == "csv") {
+    line =
+        "\"Vorname\";\"Nachname\";\"E-Mail-Adresse\";\"Anzeigename\";"
+        "\"Ort\";\"E-Mail 2: Adresse\"\r\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+    for (std::uint64_t i = 0; i < lines; ++i) {
+      line = CsvLine(random, domains) + "\r\n";
+      std::fwrite(line.data(), 1, line.size(), out);
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+  }
   for (std::uint64_t i = 0; i < lines; ++i) {
     const std::string user = "user" + std::to_string(random.Below(100000));
     // Drawn only for a shape that has free mail, so that the benchmark file

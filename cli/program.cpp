@@ -58,7 +58,13 @@ void CollectFile(const Request& request, const std::string& file,
 }
 
 void Collect(const Request& request) {
-  core::StringList domains(core::StringList::Order::kSorted);
+  const bool counted = request.format == core::DomainFormat::kCounted ||
+                       request.format == core::DomainFormat::kCsvCounted ||
+                       request.order == core::DomainOrder::kByCount;
+  core::StringList domains(core::StringList::Order::kSorted,
+                           core::StringList::kMaxEntries,
+                           counted ? core::StringList::Counting::kTimesMet
+                                   : core::StringList::Counting::kNone);
   const std::string exceptions = core::ExceptionsForBothEncodings(
       request.exceptions_file ? core::ReadWholeFile(*request.exceptions_file)
                               : request.exceptions);

@@ -11,10 +11,12 @@ namespace core {
 using internal::StringListAccess;
 using internal::StringListImpl;
 
-StringList::StringList(Order order, std::size_t capacity)
+StringList::StringList(Order order, std::size_t capacity, Counting counting)
     : order_(order),
       capacity_(std::min(capacity, kMaxEntries)),
-      impl_(std::make_unique<StringListImpl>(order_, capacity_)) {}
+      counting_(counting),
+      impl_(std::make_unique<StringListImpl>(
+          order_, capacity_, counting_ == Counting::kTimesMet)) {}
 
 StringList::StringList(StringList&& other) noexcept = default;
 StringList& StringList::operator=(StringList&& other) noexcept = default;
@@ -33,11 +35,14 @@ void StringList::Add(std::string_view entry) {
   internal::ReportingOutOfMemory(
       [&] { impl.Append(entry, StringListImpl::HashOf(entry)); });
   impl.MergePending();
+  impl.set_passed(std::nullopt);  // no run has judged it
 }
 
 void StringList::Clear() {
-  internal::ReportingOutOfMemory(
-      [this] { impl_ = std::make_unique<StringListImpl>(order_, capacity_); });
+  internal::ReportingOutOfMemory([this] {
+    impl_ = std::make_unique<StringListImpl>(order_, capacity_,
+                                             counting_ == Counting::kTimesMet);
+  });
 }
 
 std::uint64_t StringList::TimesMet(std::size_t index) const {

@@ -25,9 +25,14 @@ class StringList {
   // The most entries a list holds.
   static constexpr std::size_t kMaxEntries = UINT32_MAX;
 
+  // Whether the list keeps, beside each entry, how often collection runs
+  // met it (TimesMet()).
+  enum class Counting { kNone, kTimesMet };
+
   // `capacity` is the most entries the list takes, at most kMaxEntries.
   explicit StringList(Order order = Order::kAsAdded,
-                      std::size_t capacity = kMaxEntries);
+                      std::size_t capacity = kMaxEntries,
+                      Counting counting = Counting::kNone);
   StringList(const StringList&) = delete;
   StringList& operator=(const StringList&) = delete;
   // A moved-from list is empty.
@@ -57,9 +62,10 @@ class StringList {
   // time on a kSorted list, a scan on a kAsAdded one.
   bool Contains(std::string_view entry) const;
 
-  // How often collection runs met the entry at `index`: 1 when one added
-  // it, and one more each time one met it again, not left out; 1 for an
-  // entry added otherwise. REQUIRES: index < Count().
+  // How often collection runs met the entry at `index` of a kTimesMet list:
+  // 1 when one added it, and one more each time one met it again, not left
+  // out; 1 for an entry added otherwise, and for every entry of a kNone
+  // list. REQUIRES: index < Count().
   std::uint64_t TimesMet(std::size_t index) const;
 
  private:
@@ -67,6 +73,7 @@ class StringList {
 
   Order order_;
   std::size_t capacity_;
+  Counting counting_;
   std::unique_ptr<internal::StringListImpl> impl_;  // null once moved from
 };
 

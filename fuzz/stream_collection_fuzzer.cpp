@@ -178,11 +178,13 @@ void CheckAddressMode(const std::string& bytes, std::string_view exceptions,
   close(fd);
   const auto model = model::Collected(lines, exceptions);
 
-  core::StringList loaded(core::StringList::Order::kSorted);
+  constexpr auto kCounted = core::StringList::Counting::kTimesMet;
+  constexpr std::size_t kAll = core::StringList::kMaxEntries;
+  core::StringList loaded(core::StringList::Order::kSorted, kAll, kCounted);
   core::CollectDomains(lines, exceptions, loaded, addresses);
   model::CheckAgainst(model, loaded);
 
-  core::StringList streamed(core::StringList::Order::kSorted);
+  core::StringList streamed(core::StringList::Order::kSorted, kAll, kCounted);
   fd = DescriptorOf(bytes);
   core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk,
                                         {}, addresses);

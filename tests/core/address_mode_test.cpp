@@ -170,7 +170,9 @@ TEST(AddressModeTest, KnownDomainListsAreSortedAndWhole) {
 // Each domain counts the lines that gave it, over runs, in both modes; an
 // excluded domain counts nothing, also one a run before collected.
 TEST(AddressModeTest, CountsAccumulateOverRunsAndSkipExcluded) {
-  StringList result(StringList::Order::kSorted);
+  constexpr auto kCounted = StringList::Counting::kTimesMet;
+  StringList result(StringList::Order::kSorted, StringList::kMaxEntries,
+                    kCounted);
   const StringList first =
       test::ListOf({"a@x.de", "b@X.de b@x.de", "c@y.de", "d@gmx.de", "e@x.de"});
   CollectDomains(first, "", result, kAddresses);
@@ -183,7 +185,8 @@ TEST(AddressModeTest, CountsAccumulateOverRunsAndSkipExcluded) {
   EXPECT_EQ(result.TimesMet(0), 2u);
   EXPECT_EQ(result.TimesMet(1), 9u);
 
-  StringList lines_counted(StringList::Order::kSorted);
+  StringList lines_counted(StringList::Order::kSorted, StringList::kMaxEntries,
+                           kCounted);
   CollectDomains(test::ListOf({"a@b", "c@b", "d@e", "x@B"}), "", lines_counted);
   EXPECT_EQ(Entries(lines_counted), (Lines{"b", "e"}));
   EXPECT_EQ(lines_counted.TimesMet(0), 3u);

@@ -8,7 +8,11 @@
 namespace core::internal {
 
 DomainExclusion::DomainExclusion(std::string_view exceptions,
-                                 const CollectOptions& options) {
+                                 const CollectOptions& options,
+                                 const StringListImpl& result)
+    : key_(std::string(options.addresses ? "a" : "f") +
+           (options.without_free_mail ? "m" : "-") + std::string(exceptions)),
+      held_passed_(result.Count() == 0 || result.passed() == key_) {
   if (!options.addresses) {
     substrings_.emplace(exceptions);
   } else {

@@ -10,6 +10,7 @@
 
 #include "core/collect_options.h"
 #include "core/internal/collect/substring_index.h"
+#include "core/internal/store/string_list_impl.h"
 
 namespace core::internal {
 
@@ -17,13 +18,31 @@ namespace core::internal {
 // substring, or in address mode those it names and their subdomains; and,
 // when asked, the free-mail domains and their subdomains. Built once a run;
 // any number of threads may ask at once.
+//
+// It also knows whether the entries `result` held at the run's start passed
+// it, so that the run counts them without asking; they did when the runs
+// that added them left out the same. A user who changes the exceptions
+// between runs lengthens the next runs: each domain met that the list held
+// is asked about once a run.
 class DomainExclusion {
  public:
   // Throws std::bad_alloc.
-  DomainExclusion(std::string_view exceptions, const CollectOptions& options);
+  DomainExclusion(std::string_view exceptions, const CollectOptions& options,
+                  const StringListImpl& result);
+  DomainExclusion(const DomainExclusion&) = delete;
+  DomainExclusion& operator=(const DomainExclusion&) = delete;
 
   // Whether `domain`, folded, is left out; the empty domain never is.
   bool Excludes(std::string_view domain) const;
+
+  // Whether every entry the result held at the run's start passed this.
+  bool HeldPassed() const { return held_passed_; }
+
+  // Records in `result`, at the run's end, what its entries passed.
+  void RecordIn(StringListImpl& result) const {
+    result.set_passed(held_passed_ ? std::optional<std::string>(key_)
+                                   : std::nullopt);
+  }
 
  private:
   // Whether `domain` is one of `domains_` or a subdomain of one.
@@ -36,8 +55,26 @@ class DomainExclusion {
     }
   };
 
+  // What decides what is left out: the mode, free mail and the text.
+  std::string key_;
+  bool held_passed_;
   std::optional<SubstringIndex> substrings_;
   std::unordered_set<std::string, TextHash, std::equal_to<>> domains_;
+};
+
+// Records what the result's entries passed when a run ends, also when a
+// failure or a stop ends it.
+class RecordOnExit {
+ public:
+  RecordOnExit(const DomainExclusion& exclusion, StringListImpl& result)
+      : exclusion_(exclusion), result_(result) {}
+  RecordOnExit(const RecordOnExit&) = delete;
+  RecordOnExit& operator=(const RecordOnExit&) = delete;
+  ~RecordOnExit() { exclusion_.RecordIn(result_); }
+
+ private:
+  const DomainExclusion& exclusion_;
+  StringListImpl& result_;
 };
 
 }  // namespace core::internal

@@ -2,29 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <optional>
 
 namespace core::internal {
 
-namespace {
-
-// A mark of its own for each sieve; 0 stands for none.
-std::uint32_t NextRun() {
-  static std::atomic<std::uint32_t> last{0};
-  std::uint32_t run = ++last;
-  while (run == 0) run = ++last;
-  return run;
-}
-
-}  // namespace
-
 DomainSieve::DomainSieve(const DomainExclusion& exclusion,
                          StringListImpl& result, Adding adding)
-    : exclusion_(exclusion),
-      run_(NextRun()),
-      result_(result),
-      adding_(adding) {}
+    : exclusion_(exclusion), result_(result), adding_(adding) {}
 
 bool DomainSieve::Excluded(const Candidate& candidate) {
   if (!exclusion_.Excludes(candidate.domain)) return false;
@@ -61,22 +45,22 @@ void DomainSieve::Sift(std::span<const Candidate> candidates) {
     }
     if (const std::optional<std::string_view> held =
             result_.FindCopy(candidate.domain, candidate.hash, here)) {
-      MetAgain(candidate, *held);
+      if (result_.counted()) MetAgain(candidate, *held);
       continue;
     }
     if (Excluded(candidate)) continue;
     if (adding_ == Adding::kAppend) {
-      result_.Append(candidate.domain, candidate.hash, run_);
+      result_.Append(candidate.domain, candidate.hash);
     } else {
-      result_.AddToShard(candidate.domain, candidate.hash, run_);
+      result_.AddToShard(candidate.domain, candidate.hash);
     }
   }
 }
 
 void DomainSieve::MetAgain(const Candidate& candidate, std::string_view held) {
-  if (EntryArena::JudgedBy(held) != run_) {
+  if (!exclusion_.HeldPassed() && !judged_kept_.contains(held)) {
     if (Excluded(candidate)) return;
-    EntryArena::SetJudgedBy(held, run_);
+    judged_kept_.insert(held);
   }
   EntryArena::MetAgain(held);
 }

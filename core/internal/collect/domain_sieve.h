@@ -56,13 +56,13 @@ class DomainSieve {
   // and their later lines then cost one lookup, not a substring search.
   bool Excluded(const Candidate& candidate);
 
-  // Counts the held copy of a candidate that is not left out; a copy that
-  // an earlier run added, under other exceptions, is judged once.
+  // Counts the held copy of a candidate unless the run leaves it out; a
+  // copy that passed another exclusion is asked about once.
   void MetAgain(const Candidate& candidate, std::string_view held);
 
   const DomainExclusion& exclusion_;
-  // This sieve's mark in the tallies of the copies it judged.
-  const std::uint32_t run_;
+  // The held copies found not left out, where the exclusion changed.
+  std::unordered_set<std::string_view> judged_kept_;
   // The domains found excluded so far, with their bytes, which must stay put.
   std::unordered_set<Candidate, CandidateHash, SameDomain> judged_excluded_;
   std::deque<std::string> judged_bytes_;

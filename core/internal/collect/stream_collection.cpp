@@ -197,7 +197,8 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
   return ReportingOutOfMemory([&] {
     domains.IndexLoadedLines();
     const MergeOnExit merge(domains);
-    const DomainExclusion exclusion(exceptions, options);
+    const DomainExclusion exclusion(exceptions, options, domains);
+    const RecordOnExit record(exclusion, domains);
     if (options.addresses) {
       return CollectAddresses(file, name, exclusion, domains,
                               std::max<std::size_t>(chunk_size, 1));

@@ -72,7 +72,8 @@ void CollectFromList(const StringList& addresses, std::string_view exceptions,
   ReportingOutOfMemory([&] {
     domains.IndexLoadedLines();
     const MergeOnExit merge(domains);
-    const DomainExclusion exclusion(exceptions, options);
+    const DomainExclusion exclusion(exceptions, options, domains);
+    const RecordOnExit record(exclusion, domains);
     // Each line adds at most one domain, and most lines do in address mode
     // too. Reserved up front, the list's table of entries is never copied
     // while it grows.

@@ -12,8 +12,7 @@ constexpr std::size_t kMaxChunks = (std::size_t{1} << 12) - 1;
 
 }  // namespace
 
-EntryArena::Added EntryArena::Add(std::string_view entry,
-                                  std::uint32_t judged_by) {
+EntryArena::Added EntryArena::Add(std::string_view entry) {
   const std::size_t record_size = RecordSize(entry.size());
   if (chunks_.empty() || used_ + record_size > kChunkSize) {
     // An entry larger than a chunk gets one of its own, which it fills.
@@ -29,13 +28,14 @@ EntryArena::Added EntryArena::Add(std::string_view entry,
       ((chunks_.size() - 1) << kChunkUnitBits) | (used_ / kUnit));
   char* record = chunks_.back().data() + used_;
   const auto size = static_cast<std::uint32_t>(entry.size());
-  const std::uint64_t met = 1;
   std::memcpy(record, &size, sizeof size);
-  std::memcpy(record + kHeader - kJudgedOffset, &judged_by, sizeof judged_by);
-  std::memcpy(record + kHeader - sizeof met, &met, sizeof met);
-  if (!entry.empty()) std::memcpy(record + kHeader, entry.data(), entry.size());
+  if (header_ > kSizeBytes) {
+    const std::uint64_t met = 1;
+    std::memcpy(record + header_ - sizeof met, &met, sizeof met);
+  }
+  if (!entry.empty()) std::memcpy(record + header_, entry.data(), entry.size());
   used_ += record_size;
-  return {std::string_view(record + kHeader, entry.size()), position};
+  return {std::string_view(record + header_, entry.size()), position};
 }
 
 }  // namespace core::internal

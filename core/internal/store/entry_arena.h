@@ -11,35 +11,37 @@
 
 namespace core::internal {
 
-// The copied entries of a list, each behind its size and its tally, in
-// 4 MiB chunks that never move. An entry is found again by a 32-bit
-// position, so that an index slot holds it and a hash in 8 bytes.
+// The copied entries of a list, each behind its size and, in a tallied
+// arena, its tally, in 4 MiB chunks that never move. An entry is found
+// again by a 32-bit position, so that an index slot holds it and a hash in
+// 8 bytes.
 //
-// The tally is what collection runs keep beside an entry: how often they
-// met it, and which run last judged it (not left out by that run's
-// exceptions). It is reached through the entry's view, so that a sorted
-// list's table of views needs nothing beside.
+// The tally is what collection runs keep beside an entry of a counted list:
+// how often they met it. It is reached through the entry's view, so that a
+// sorted list's table of views needs nothing beside.
 class EntryArena {
  public:
-  // Copies `entry` with the tally: met once, judged by `judged_by` (0 for
-  // no run); returns the copy and its position. Throws std::bad_alloc, also
-  // once 16 GiB of positions are used up.
+  explicit EntryArena(bool tallied = false)
+      : header_(kSizeBytes + (tallied ? kTallyBytes : 0)) {}
+
+  // Copies `entry`, met once; returns the copy and its position. Throws
+  // std::bad_alloc, also once 16 GiB of positions are used up.
   struct Added {
     std::string_view entry;
     std::uint32_t position;
   };
-  Added Add(std::string_view entry, std::uint32_t judged_by = 0);
+  Added Add(std::string_view entry);
 
   // The entry at `position`. REQUIRES: it has less than 4 GiB.
   std::string_view At(std::uint32_t position) const {
     const char* record = RecordAt(position);
     std::uint32_t size;
     std::memcpy(&size, record, sizeof size);
-    return {record + kHeader, size};
+    return {record + header_, size};
   }
 
-  // The tally of `entry`, a view that At() or Add() gave. Entries of one
-  // arena may be tallied by one thread at a time.
+  // The tally of `entry`, a view that At() or Add() of a tallied arena
+  // gave. Entries of one arena may be tallied by one thread at a time.
   static std::uint64_t TimesMet(std::string_view entry) {
     std::uint64_t met;
     std::memcpy(&met, entry.data() - sizeof met, sizeof met);
@@ -48,14 +50,6 @@ class EntryArena {
   static void MetAgain(std::string_view entry) {
     const std::uint64_t met = TimesMet(entry) + 1;
     std::memcpy(Writable(entry) - sizeof met, &met, sizeof met);
-  }
-  static std::uint32_t JudgedBy(std::string_view entry) {
-    std::uint32_t run;
-    std::memcpy(&run, entry.data() - kJudgedOffset, sizeof run);
-    return run;
-  }
-  static void SetJudgedBy(std::string_view entry, std::uint32_t run) {
-    std::memcpy(Writable(entry) - kJudgedOffset, &run, sizeof run);
   }
 
   // Where the next entry will go: entries added from then on are those
@@ -91,10 +85,10 @@ class EntryArena {
   }
 
  private:
-  // A record: the entry's size (4 bytes), the run that judged it (4), the
-  // times met (8), then its bytes.
-  static constexpr std::size_t kHeader = 16;
-  static constexpr std::size_t kJudgedOffset = 12;  // back from the bytes
+  // A record: the entry's size, in a tallied arena the times met, then its
+  // bytes.
+  static constexpr std::size_t kSizeBytes = 4;
+  static constexpr std::size_t kTallyBytes = 8;
 
   // The arena's own memory, never const, behind a view it gave out.
   static char* Writable(std::string_view entry) {
@@ -108,10 +102,11 @@ class EntryArena {
   static constexpr std::size_t kChunkSize = kUnit << kChunkUnitBits;
 
   // The bytes an entry of `size` bytes takes, its size included.
-  static std::size_t RecordSize(std::size_t size) {
-    return (kHeader + size + kUnit - 1) / kUnit * kUnit;
+  std::size_t RecordSize(std::size_t size) const {
+    return (header_ + size + kUnit - 1) / kUnit * kUnit;
   }
 
+  std::size_t header_;
   std::vector<ByteBlock> chunks_;
   std::vector<std::size_t> used_in_;  // bytes used in each full chunk
   std::size_t used_ = 0;              // bytes used in the last chunk

@@ -39,18 +39,19 @@ const StringListImpl& StringListAccess::Impl(const StringList& list) {
   return list.impl_ ? *list.impl_ : kEmpty;
 }
 
-StringListImpl::StringListImpl(Order order, std::size_t capacity)
-    : order_(order), capacity_(capacity) {}
+StringListImpl::StringListImpl(Order order, std::size_t capacity, bool counted)
+    : order_(order), capacity_(capacity), counted_(counted) {
+  for (Shard& shard : shards_) shard.arena = EntryArena(counted);
+}
 
 std::uint64_t StringListImpl::HashOf(std::string_view entry) {
   return HashBytes(entry);
 }
 
-void StringListImpl::Append(std::string_view entry, std::uint64_t hash,
-                            std::uint32_t judged_by) {
+void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
   if (Count() >= capacity_) throw Failure::CannotInsertLine();
   RoomForOneMore(entries_);
-  entries_.push_back(CopyAndIndex(entry, hash, judged_by).entry);
+  entries_.push_back(CopyAndIndex(entry, hash).entry);
   if (order_ == Order::kAsAdded) merged_ = entries_.size();
 }
 
@@ -58,9 +59,8 @@ void StringListImpl::StartShardAdds() {
   for (Shard& shard : shards_) shard.unlisted = shard.arena.End();
 }
 
-void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash,
-                                std::uint32_t judged_by) {
-  CopyAndIndex(entry, hash, judged_by);
+void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash) {
+  CopyAndIndex(entry, hash);
 }
 
 void StringListImpl::ListShardEntries() noexcept {
@@ -74,7 +74,7 @@ void StringListImpl::ListShardEntries() noexcept {
 
 void StringListImpl::IndexLoadedLines() {
   if (loaded_.Count() == 0) return;
-  StringListImpl indexed(order_, capacity_);
+  StringListImpl indexed(order_, capacity_, counted_);
   indexed.entries_.reserve(Count());
   for (std::size_t i = 0; i < Count(); ++i) {
     const std::string_view entry = (*this)[i];
@@ -86,12 +86,11 @@ void StringListImpl::IndexLoadedLines() {
 }
 
 EntryArena::Added StringListImpl::CopyAndIndex(std::string_view entry,
-                                               std::uint64_t hash,
-                                               std::uint32_t judged_by) {
+                                               std::uint64_t hash) {
   if (entry.size() > kMaxIndexedSize) throw Failure::CannotInsertLine();
   Shard& shard = shards_[ShardOf(hash)];
   ReserveIndexFor(shard, shard.indexed + 1);
-  const EntryArena::Added added = shard.arena.Add(entry, judged_by);
+  const EntryArena::Added added = shard.arena.Add(entry);
   Index(shard, added.position, static_cast<std::uint32_t>(hash));
   ++shard.indexed;
   return added;
@@ -170,7 +169,7 @@ bool StringListImpl::Contains(std::string_view entry, std::uint64_t hash,
 void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
   const bool too_many = lines.Count() > capacity_;
   if (too_many) lines.KeepFirst(capacity_);
-  StringListImpl fresh(order_, capacity_);
+  StringListImpl fresh(order_, capacity_, counted_);
   if (order_ == Order::kSorted) {
     // Sorted lists copy, so that every entry is checked and indexed.
     *this = std::move(fresh);

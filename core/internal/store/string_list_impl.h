@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/internal/base/byte_block.h"
@@ -23,7 +25,8 @@ class StringListImpl {
  public:
   using Order = StringList::Order;
 
-  StringListImpl(Order order, std::size_t capacity);
+  // A `counted` list keeps how often collection runs met each entry.
+  StringListImpl(Order order, std::size_t capacity, bool counted = false);
 
   std::size_t Count() const { return loaded_.Count() + entries_.size(); }
   // REQUIRES: no pending entries (see Append()).
@@ -33,6 +36,7 @@ class StringListImpl {
   }
   std::size_t capacity() const { return capacity_; }
   Order order() const { return order_; }
+  bool counted() const { return counted_; }
 
   // The hash that Append() and Contains() use to find an entry.
   static std::uint64_t HashOf(std::string_view entry);
@@ -48,12 +52,10 @@ class StringListImpl {
     return static_cast<int>(hash >> 63);
   }
 
-  // Adds a copy of `entry` with hash HashOf(entry), judged by the run
-  // `judged_by` (EntryArena's tally). In a kSorted list it is indexed at
-  // once but only put in order by MergePending(), so a batch of Appends
-  // sorts once. Throws like StringList::Add(), or std::bad_alloc.
-  void Append(std::string_view entry, std::uint64_t hash,
-              std::uint32_t judged_by = 0);
+  // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
+  // indexed at once but only put in order by MergePending(), so a batch of
+  // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
+  void Append(std::string_view entry, std::uint64_t hash);
 
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
   // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
@@ -63,8 +65,7 @@ class StringListImpl {
   // checks the capacity). Throws std::bad_alloc, or
   // Failure::CannotInsertLine() for 4 GiB or more.
   void StartShardAdds();
-  void AddToShard(std::string_view entry, std::uint64_t hash,
-                  std::uint32_t judged_by);
+  void AddToShard(std::string_view entry, std::uint64_t hash);
 
   // Lists the entries that AddToShard() added since StartShardAdds() or the
   // last listing, as pending entries. REQUIRES: ReserveFor() made room for
@@ -107,10 +108,16 @@ class StringListImpl {
                                            std::uint64_t hash,
                                            Located located) const;
 
+  // What every entry passed that the last collection runs added or met: a
+  // key of their exclusion (DomainExclusion::Key()); nullopt when the
+  // entries did not all pass one.
+  const std::optional<std::string>& passed() const { return passed_; }
+  void set_passed(std::optional<std::string> key) { passed_ = std::move(key); }
+
   // How often collection runs met the entry at `index`: 1 for one added
   // otherwise. REQUIRES: as operator[].
   std::uint64_t TimesMet(std::size_t index) const {
-    return index < loaded_.Count()
+    return index < loaded_.Count() || !counted_
                ? 1
                : EntryArena::TimesMet(entries_[index - loaded_.Count()]);
   }
@@ -167,13 +174,13 @@ class StringListImpl {
                               Matches matches);
 
   // Copies `entry` into its shard and indexes it there.
-  EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash,
-                                 std::uint32_t judged_by = 0);
+  EntryArena::Added CopyAndIndex(std::string_view entry, std::uint64_t hash);
   static void ReserveIndexFor(Shard& shard, std::size_t count);
   static void Index(Shard& shard, std::uint32_t position, std::uint32_t hash);
 
   Order order_;
   std::size_t capacity_;
+  bool counted_;
   ByteBlock loaded_storage_;
   LineTable loaded_;
   Shard shards_[kShards];
@@ -181,6 +188,7 @@ class StringListImpl {
   // list's later entries are pending.
   BigVector<std::string_view> entries_;
   std::size_t merged_ = 0;
+  std::optional<std::string> passed_;
 };
 
 // Reaches the storage of a StringList from core's own code.
