@@ -133,11 +133,6 @@ std::string CsvLine(Random& random, const std::vector<std::string>& domains) {
   const std::string last = kLastNames[random.Below(std::size(kLastNames))];
   const auto address = [&] {
     std::string domain = domains[PickDomain(random, domains.size())];
-    if (random.Below(10) == 0) {
-      domain =
-          std::string(kUmlautWords[random.Below(std::size(kUmlautWords))]) +
-          "-" + domain;
-    }
     if (random.Below(10) == 0) domain = ToUpper(domain);
     return "user" + std::to_string(random.Below(100000)) + "@" + domain;
   };
@@ -169,8 +164,15 @@ int main(int argc, char** argv) {
   const std::uint64_t lines =
       argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10'000'000;
   Random random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261215);
-  const std::vector<std::string> domains =
-      MakeDomains(random, shape.domain_pool);
+  std::vector<std::string> domains = MakeDomains(random, shape.domain_pool);
+  if (shape_name == "csv") {
+    // A tenth of the companies have an umlaut in their domain.
+    for (std::size_t i = std::size(kPopular); i < domains.size(); i += 10) {
+      domains[i] =
+          std::string(kUmlautWords[random.Below(std::size(kUmlautWords))]) +
+          "-" + domains[i];
+    }
+  }
 
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/known_domains.h"
@@ -130,36 +131,46 @@ bool AddressDomains::HasLocalPart(const char* begin, const char* at,
   return !(open_before && from_start && start == begin);
 }
 
-bool AddressDomains::Fold(const char* begin, const char* end) {
-  domain_.clear();
-  std::size_t label_start = 0;
-  bool dotted = false;
-  const auto label_ends = [&] {
-    const std::size_t size = domain_.size() - label_start;
-    return size >= 1 && size <= kMaxLabel && domain_[label_start] != '-' &&
-           domain_.back() != '-';
-  };
-  for (const char* p = begin; p < end;) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte == '.') {
-      if (!label_ends()) return false;
-      dotted = true;
-      domain_ += '.';
-      label_start = domain_.size();
-      ++p;
-    } else if (byte < 0x80) {
-      domain_ +=
+bool AddressDomains::Fold(const char* begin, const char* end, bool ascii) {
+  std::size_t size = 0;
+  if (ascii) {
+    // Most domains: one byte a character, folded in place.
+    if (static_cast<std::size_t>(end - begin) > kMaxAddressDomain) return false;
+    for (const char* p = begin; p < end; ++p) {
+      const auto byte = static_cast<unsigned char>(*p);
+      domain_[size++] =
           static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-      ++p;
-    } else {
+    }
+  } else {
+    wide_.clear();
+    for (const char* p = begin; p < end;) {
       const AddressCharacter c = AddressCharacterAt(p, end);
-      AppendUtf8(FoldCharacter(c.code), domain_);
+      AppendUtf8(FoldCharacter(c.code), wide_);
+      if (wide_.size() > kMaxAddressDomain) return false;
       p += c.size;
     }
-    if (domain_.size() > kMaxAddressDomain) return false;
+    size = wide_.size();
+    std::memcpy(domain_, wide_.data(), size);
   }
-  return dotted && label_ends() &&
-         IsTopLevelDomain(std::string_view(domain_).substr(label_start));
+  domain_size_ = size;
+  return HasValidLabels(std::string_view(domain_, size));
+}
+
+bool AddressDomains::HasValidLabels(std::string_view domain) {
+  std::size_t labels = 0;
+  std::string_view label;
+  for (std::size_t from = 0;; ++labels) {
+    const std::size_t dot = domain.find('.', from);
+    label = domain.substr(from, dot - from);
+    if (label.empty() || label.size() > kMaxLabel || label.front() == '-' ||
+        label.back() == '-') {
+      return false;
+    }
+    if (dot == std::string_view::npos) break;
+    from = dot + 1;
+  }
+  if (labels == 0) return false;
+  return IsTopLevelDomain(label);
 }
 
 std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
@@ -169,6 +180,7 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
                                                          bool open_after) {
   if (!HasLocalPart(begin, at, open_before)) return std::nullopt;
   const char* stop = at + 1;
+  bool ascii = true;
   while (stop < end) {
     const auto byte = static_cast<unsigned char>(*stop);
     if (byte < 0x80) {
@@ -177,13 +189,14 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
     } else {
       const AddressCharacter c = AddressCharacterAt(stop, end);
       if (!IsLetter(c.code)) break;
+      ascii = false;
       stop += c.size;
     }
   }
   if (open_after && stop == end) return std::nullopt;
   while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) --stop;
-  if (!Fold(at + 1, stop)) return std::nullopt;
-  return domain_;
+  if (!Fold(at + 1, stop, ascii)) return std::nullopt;
+  return std::string_view(domain_, domain_size_);
 }
 
 bool AddressFinder::FirstInLine(std::string_view domain) {

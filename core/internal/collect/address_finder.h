@@ -71,11 +71,14 @@ class AddressDomains {
 
  private:
   bool HasLocalPart(const char* begin, const char* at, bool open_before) const;
-  // Folds the domain [begin, end) into `domain_`; false when it breaks the
-  // rule.
-  bool Fold(const char* begin, const char* end);
+  // Folds the domain [begin, end), all ASCII when `ascii`, into `domain_`;
+  // false when it breaks the rule.
+  bool Fold(const char* begin, const char* end, bool ascii);
+  static bool HasValidLabels(std::string_view domain);
 
-  std::string domain_;
+  char domain_[kMaxAddressDomain];
+  std::size_t domain_size_ = 0;
+  std::string wide_;  // a domain with non-ASCII characters, folded
 };
 
 // Finds the domains of a line's addresses, each once a line, however often

@@ -1,7 +1,6 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_COLLECT_KNOWN_DOMAINS_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_KNOWN_DOMAINS_H_
 
-#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -21,10 +20,9 @@ std::string_view PublicSuffixListDate();
 // (core/data/free_mail_domains.txt).
 std::span<const std::string_view> FreeMailDomains();
 
-inline bool IsTopLevelDomain(std::string_view label) {
-  const std::span<const std::string_view> all = TopLevelDomains();
-  return std::binary_search(all.begin(), all.end(), label);
-}
+// Whether `label`, in lower case, is one of TopLevelDomains(); a hash
+// lookup, since address mode asks once an address.
+bool IsTopLevelDomain(std::string_view label);
 
 }  // namespace core::internal
 
