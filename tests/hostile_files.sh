@@ -45,6 +45,35 @@ echo "UTF-16"
 "$cli" -x '' -o "$work/utf16.out" "$work/utf16.txt"
 [[ ! -s $work/utf16.out ]] || fail "a UTF-16 file gave domains, not its one entry before the first NUL"
 
+# Address mode reads every "@" of a line: a line of nothing else, a
+# million addresses in one line and a 100 MB run take linear time and keep
+# the stream's memory bound.
+echo "address mode"
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+{
+  head -c 20000000 /dev/zero | tr '\0' '@'
+  printf '\n'
+  for ((i = 0; i < 1000; i++)); do printf 'a@gleich.de, '; done
+  printf '\n'
+  printf 'x@'
+  head -c 100000000 /dev/zero | tr '\0' 'B'
+  printf '.de\r\n'
+} >"$work/ats.txt"
+awk 'BEGIN { for (i = 1; i <= 1000000; i++) printf "u%d@d%d.de ", i, i }' \
+  >>"$work/ats.txt"
+printf '\r\nvorne@vorne.org\n\000\nb@hinten.org\n' >>"$work/ats.txt"
+peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/ats.out" "$work/ats.txt") ||
+  fail "address mode did not get through the hostile lines"
+[[ $(wc -l <"$work/ats.out") -eq 1000002 ]] ||
+  fail "address mode gave $(wc -l <"$work/ats.out") domains, not a million and two"
+grep -q $'^gleich.de\r$' "$work/ats.out" && grep -q $'^vorne.org\r$' "$work/ats.out" ||
+  fail "address mode lost a domain among the hostile lines"
+! grep -q 'hinten.org' "$work/ats.out" || fail "address mode read behind the first NUL"
+((peak < 200 * 1024)) || fail "address mode took $((peak / 1024)) MiB for a million domains"
+"$cli" -a -x '' -o "$work/utf16-a.out" "$work/utf16.txt"
+[[ $(cat "$work/utf16-a.out") == $'example.net\r\nexample.org\r' ]] ||
+  fail "address mode did not read the UTF-16 file"
+
 echo "more than 2 GiB of address lines"
 needed_kib=$((3 * 1024 * 1024))
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
