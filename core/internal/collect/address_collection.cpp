@@ -36,10 +36,21 @@ void CollectAddressesFromLines(
   }
 }
 
+std::span<const Candidate> FoundDomains::Candidates() {
+  candidates_.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < ends_.size(); ++i) {
+    candidates_.push_back(
+        {std::string_view(bytes_).substr(start, ends_[i] - start), hashes_[i]});
+    start = ends_[i];
+  }
+  return candidates_;
+}
+
 void AddressStream::FindIn(const char* begin, const char* end, bool open_before,
                            bool open_after) {
   finder_.Find(
-      begin, end, [this](std::string_view domain) { batch_.Offer(domain); },
+      begin, end, [this](std::string_view domain) { found_->Offer(domain); },
       open_before, open_after);
 }
 

@@ -3,10 +3,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/internal/collect/address_finder.h"
 #include "core/internal/collect/domain_batch.h"
+#include "core/internal/collect/domain_sieve.h"
 #include "core/internal/store/string_list_impl.h"
 
 namespace core::internal {
@@ -16,8 +20,32 @@ namespace core::internal {
 void CollectAddressesFromLines(const StringListImpl& lines, DomainBatch& batch,
                                const std::function<void(std::size_t)>& visited);
 
+// The domains found in one piece of text, in line order, each folded and
+// hashed, ready for a DomainSieve.
+class FoundDomains {
+ public:
+  void Clear() {
+    bytes_.clear();
+    ends_.clear();
+    hashes_.clear();
+  }
+  void Offer(std::string_view domain) {
+    bytes_ += domain;
+    ends_.push_back(bytes_.size());
+    hashes_.push_back(StringListImpl::HashOf(domain));
+  }
+  // The domains offered so far; valid until the next change.
+  std::span<const Candidate> Candidates();
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<Candidate> candidates_;
+};
+
 // Finds the addresses of text that comes in consecutive pieces, a stream's,
-// and offers their domains to a batch in line order. Of a line that goes on
+// and hands their domains to FoundDomains in line order. Of a line that goes on
 // past a piece, only the text after its last separator
 // (SeparatesAddresses()) is kept, since no address reaches across one; a
 // run of more than kMaxKept bytes without any is cut, and an address across
@@ -26,7 +54,8 @@ class AddressStream {
  public:
   static constexpr std::size_t kMaxKept = std::size_t{64} << 10;
 
-  explicit AddressStream(DomainBatch& batch) : batch_(batch) {}
+  // Where the domains found from now on go.
+  void SendTo(FoundDomains& found) { found_ = &found; }
 
   // Reads [begin, end); false at a NUL byte, which ends the text.
   bool Scan(const char* begin, const char* end);
@@ -38,7 +67,7 @@ class AddressStream {
               bool open_after);
   void KeepFrom(const char* begin, const char* end);
 
-  DomainBatch& batch_;
+  FoundDomains* found_ = nullptr;
   AddressFinder finder_;
   std::string kept_;       // the unfinished line since its last separator
   bool kept_cut_ = false;  // kept_ starts where a long run was cut

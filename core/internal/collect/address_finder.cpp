@@ -157,20 +157,20 @@ bool AddressDomains::Fold(const char* begin, const char* end, bool ascii) {
 }
 
 bool AddressDomains::HasValidLabels(std::string_view domain) {
-  std::size_t labels = 0;
-  std::string_view label;
-  for (std::size_t from = 0;; ++labels) {
-    const std::size_t dot = domain.find('.', from);
-    label = domain.substr(from, dot - from);
-    if (label.empty() || label.size() > kMaxLabel || label.front() == '-' ||
-        label.back() == '-') {
+  // One pass: a label ends at each dot and at the end.
+  std::size_t label_start = 0;
+  bool dotted = false;
+  for (std::size_t i = 0; i <= domain.size(); ++i) {
+    if (i < domain.size() && domain[i] != '.') continue;
+    const std::size_t size = i - label_start;
+    if (size == 0 || size > kMaxLabel || domain[label_start] == '-' ||
+        domain[i - 1] == '-') {
       return false;
     }
-    if (dot == std::string_view::npos) break;
-    from = dot + 1;
+    dotted = dotted || i < domain.size();
+    if (i < domain.size()) label_start = i + 1;
   }
-  if (labels == 0) return false;
-  return IsTopLevelDomain(label);
+  return dotted && IsTopLevelDomain(domain.substr(label_start));
 }
 
 std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/failure.h"
+#include "core/internal/base/helper_thread.h"
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/utf16_text.h"
 #include "core/internal/collect/address_collection.h"
@@ -140,51 +142,131 @@ std::size_t ReadFirstChunk(NativeFile file, char* into, std::size_t size,
   return got;
 }
 
-// Collects in address mode: one thread, since a line may give several
-// domains; a text that starts with a UTF-16 byte-order mark is read as
-// UTF-16. Returns whether it did.
-bool CollectAddresses(NativeFile file, const std::string& name,
-                      const DomainExclusion& exclusion, StringListImpl& result,
-                      std::size_t chunk_size) {
-  DomainBatch batch(exclusion, result);
-  AddressStream stream(batch);
-  // Room for a whole byte-order mark, however small the chunks.
-  const auto chunk =
-      std::make_unique<char[]>(std::max<std::size_t>(chunk_size, 2));
-  std::optional<Utf16ToUtf8> utf16;
-  std::string decoded;
-  const bool read_on = ReadOnPastTextEnd(file);
+// Collects in address mode, in two steps a chunk: a helper thread finds
+// the addresses of one chunk while this thread reads the next and sifts
+// what the last one gave, so that both steps keep line order. A text that
+// starts with a UTF-16 byte-order mark is read as UTF-16.
+class AddressChunks {
+ public:
+  AddressChunks(NativeFile file, const std::string& name,
+                const DomainExclusion& exclusion, StringListImpl& result,
+                std::size_t chunk_size);
+
+  // Collects to the end of the file; returns whether it was UTF-16.
+  bool Run();
+
+ private:
+  // A chunk and the domains found in it; two take turns.
+  struct Slot {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string decoded;
+    FoundDomains found;
+  };
+
+  // Reads the first chunk and takes away a byte-order mark.
+  void ReadFirst(Slot& slot);
+  // Finds the addresses of the chunk in `slot`; false once a NUL byte has
+  // ended the text.
+  bool Find(Slot& slot);
+  // Ends the text after the last chunk: the last line's addresses, into
+  // `slot`; false when a NUL byte came first.
+  bool Finish(Slot& slot);
+  void Sift(Slot& slot) { sieve_.Sift(slot.found.Candidates()); }
+
+  NativeFile file_;
+  const std::string& name_;
+  const std::size_t chunk_size_;
+  DomainSieve sieve_;
+  Slot slots_[2];
+  AddressStream stream_;
+  std::optional<Utf16ToUtf8> utf16_;
+};
+
+AddressChunks::AddressChunks(NativeFile file, const std::string& name,
+                             const DomainExclusion& exclusion,
+                             StringListImpl& result, std::size_t chunk_size)
+    : file_(file),
+      name_(name),
+      chunk_size_(chunk_size),
+      sieve_(exclusion, result, DomainSieve::Adding::kAppend) {
+  for (Slot& slot : slots_) {
+    // Room for a whole byte-order mark, however small the chunks.
+    slot.bytes = std::make_unique<char[]>(std::max<std::size_t>(chunk_size, 2));
+  }
+}
+
+void AddressChunks::ReadFirst(Slot& slot) {
+  slot.size = ReadFirstChunk(file_, slot.bytes.get(),
+                             std::max<std::size_t>(chunk_size_, 2), name_);
+  const Utf16Mark mark = Utf16MarkOf({slot.bytes.get(), slot.size});
+  if (mark == Utf16Mark::kNone) return;
+  utf16_.emplace(mark == Utf16Mark::kBigEndian);
+  std::memmove(slot.bytes.get(), slot.bytes.get() + 2, slot.size - 2);
+  slot.size -= 2;
+  // Only an empty chunk means the end.
+  if (slot.size == 0) {
+    slot.size = ReadChunk(file_, slot.bytes.get(), chunk_size_, name_);
+  }
+}
+
+bool AddressChunks::Find(Slot& slot) {
+  slot.found.Clear();
+  stream_.SendTo(slot.found);
+  if (!utf16_) {
+    return stream_.Scan(slot.bytes.get(), slot.bytes.get() + slot.size);
+  }
+  slot.decoded.clear();
+  utf16_->Convert(slot.bytes.get(), slot.bytes.get() + slot.size, slot.decoded);
+  return stream_.Scan(slot.decoded.data(),
+                      slot.decoded.data() + slot.decoded.size());
+}
+
+bool AddressChunks::Finish(Slot& slot) {
+  slot.found.Clear();
+  stream_.SendTo(slot.found);
+  if (utf16_) {
+    slot.decoded.clear();
+    utf16_->Finish(slot.decoded);
+    if (!stream_.Scan(slot.decoded.data(),
+                      slot.decoded.data() + slot.decoded.size())) {
+      return false;
+    }
+  }
+  stream_.Finish();
+  return true;
+}
+
+bool AddressChunks::Run() {
+  Slot* now = &slots_[0];
+  Slot* last = &slots_[1];
+  ReadFirst(*now);
+  const bool utf16 = utf16_.has_value();
+  const bool read_on = ReadOnPastTextEnd(file_);
   bool text_goes_on = true;
-  for (bool first = true;; first = false) {
-    const std::size_t got =
-        first ? ReadFirstChunk(file, chunk.get(),
-                               std::max<std::size_t>(chunk_size, 2), name)
-              : ReadChunk(file, chunk.get(), chunk_size, name);
-    if (got == 0) break;
-    const char* begin = chunk.get();
-    const char* end = begin + got;
-    if (first && Utf16MarkOf({begin, got}) != Utf16Mark::kNone) {
-      utf16.emplace(Utf16MarkOf({begin, got}) == Utf16Mark::kBigEndian);
-      begin += 2;
+  bool last_unsifted = false;
+  // Declared after all that its jobs use: it waits for a job as it goes.
+  const std::unique_ptr<HelperThread> helper = StartHelperOrNull();
+  while (now->size > 0) {
+    const bool finding = text_goes_on;
+    if (finding && helper) {
+      helper->Run([this, now, &text_goes_on] { text_goes_on = Find(*now); });
+    } else if (finding) {
+      text_goes_on = Find(*now);
     }
-    if (!text_goes_on) continue;  // a pipe's writer is not cut off
-    if (utf16) {
-      decoded.clear();
-      utf16->Convert(begin, end, decoded);
-      begin = decoded.data();
-      end = begin + decoded.size();
-    }
-    text_goes_on = stream.Scan(begin, end);
+    if (last_unsifted) Sift(*last);
+    const std::size_t next =
+        ReadChunk(file_, last->bytes.get(), chunk_size_, name_);
+    if (finding && helper) helper->Wait();
+    std::swap(now, last);
+    now->size = next;
+    last_unsifted = finding;
+    // A pipe's writer is not cut off; a file need not be read on.
     if (!text_goes_on && !read_on) break;
   }
-  if (text_goes_on && utf16) {
-    decoded.clear();
-    utf16->Finish(decoded);
-    text_goes_on = stream.Scan(decoded.data(), decoded.data() + decoded.size());
-  }
-  if (text_goes_on) stream.Finish();
-  batch.Flush();
-  return utf16.has_value();
+  if (last_unsifted) Sift(*last);
+  if (text_goes_on && Finish(*now)) Sift(*now);
+  return utf16;
 }
 
 }  // namespace
@@ -200,8 +282,9 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
     const DomainExclusion exclusion(exceptions, options, domains);
     const RecordOnExit record(exclusion, domains);
     if (options.addresses) {
-      return CollectAddresses(file, name, exclusion, domains,
-                              std::max<std::size_t>(chunk_size, 1));
+      AddressChunks chunks(file, name, exclusion, domains,
+                           std::max<std::size_t>(chunk_size, 1));
+      return chunks.Run();
     }
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     ChunkScanner scanner(exclusion, domains, buffer.chunk_size(), rule);
