@@ -22,7 +22,7 @@ class TopLevelTable {
   bool Contains(std::string_view label) const {
     for (std::size_t slot = SlotOf(label); !slots_[slot].empty();
          slot = (slot + 1) % kSlots) {
-      if (slots_[slot] == label) return true;
+      if (Same(slots_[slot], label)) return true;
     }
     return false;
   }
@@ -30,6 +30,15 @@ class TopLevelTable {
  private:
   // Well above the list's some 1,500 names, so that probe runs stay short.
   static constexpr std::size_t kSlots = 8192;
+
+  // Byte by byte: a label is too short to pay for a call to memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
   static std::size_t SlotOf(std::string_view label) {
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a
