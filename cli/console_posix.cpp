@@ -21,7 +21,10 @@ void WriteError(std::string_view text) {
 const char kOpenOutputNames[] = "\"-\", /dev/stdout, /dev/stderr und /dev/fd/N";
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 bool AsksForHelp(std::string_view) { return false; }

@@ -57,7 +57,10 @@ std::optional<core::NativeFile> OpenOutputNamedBy(std::string_view) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 bool AsksForHelp(std::string_view argument) { return argument == "/?"; }
