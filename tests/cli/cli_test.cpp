@@ -334,6 +334,9 @@ TEST_F(CliTest, AddressModeCountsAndCsv) {
            "\"Max\";\"Muster\";\"max@firma.de\";\"Max (max@firma.de)\"\r\n"
            "\"J\xFCrgen\";\"M\xFCller\";\"j@M\xDCLLER.de\";\"\"\r\n"
            "\"A\";\"B\";\"a@gmx.net\";\"x@firma.de, y@kunde.at\"\r\n");
+  const std::string more =
+      File("mehr.txt", "a@zeta.de\nb@zeta.de\nc@zeta.de\n");
+  const std::string formula = File("formel.txt", "x@=1+2\r\n");
   const struct {
     std::vector<std::string> args;
     std::string out;
@@ -344,15 +347,15 @@ TEST_F(CliTest, AddressModeCountsAndCsv) {
        "m\xDCller.de\";\"\"\r\n"},
       {{"-a", "-x", "", file},
        "firma.de\r\ngmx.net\r\nkunde.at\r\nm\xC3\xBCller.de\r\n"},
-      {{"--addresses", "--no-freemail", "--count", "--by-count", file},
-       "2\tfirma.de\r\n1\tkunde.at\r\n1\tm\xC3\xBCller.de\r\n"},
+      {{"--addresses", "--no-freemail", "--count", "--by-count", file, more},
+       "3\tzeta.de\r\n2\tfirma.de\r\n1\tkunde.at\r\n1\tm\xC3\xBCller.de\r\n"},
       {{"-a", "-c", "--csv", "-x", "kunde.at", file},
        "\xEF\xBB\xBF"
        "Domain;Anzahl\r\nfirma.de;2\r\ngmx.net;1\r\n"
        "m\xC3\xBCller.de;1\r\n"},
-      {{"--csv", "-x", "", file},
+      {{"--csv", "-x", "", file, formula},
        "\xEF\xBB\xBF"
-       "Domain\r\n\"firma.de\"\";\"\"max (max@firma.de)\"\"\"\r\n"
+       "Domain\r\n\"'=1+2\"\r\n\"firma.de\"\";\"\"max (max@firma.de)\"\"\"\r\n"
        "\"gmx.net\"\";\"\"x@firma.de, y@kunde.at\"\"\"\r\n"
        "\"m\xC3\x9Cller.de\"\";\"\"\"\"\"\r\n"},
   };
