@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_files.h"
 #include "core/native_file.h"
 #include "core/string_list.h"
 
@@ -45,12 +46,12 @@ std::vector<std::string> ExpandWildcards(const std::vector<std::string>& names);
 // read as UTF-16. nullopt for any other input, which is read as bytes.
 std::optional<std::string> ReadTypedInput();
 
-// Writes `domains`, each followed by a line end, to `output` when it is a
+// Writes `lines`, each followed by a line end, to `output` when it is a
 // console that shows text only as its own characters: a Windows console,
 // which gets them as UTF-16, each read as UTF-8 where it is, else as
 // Windows-1252. False, having written nothing, for any other output, which
-// gets the list's bytes as they are.
-bool WriteToConsole(const core::StringList& domains, core::NativeFile output);
+// gets the lines' bytes as they are.
+bool WriteToConsole(const core::LineSource& lines, core::NativeFile output);
 
 }  // namespace cli
 

@@ -38,7 +38,7 @@ std::optional<std::string> ReadTypedInput() {
   return std::nullopt;  // a terminal hands over UTF-8 as typed
 }
 
-bool WriteToConsole(const core::StringList&, core::NativeFile) {
+bool WriteToConsole(const core::LineSource&, core::NativeFile) {
   return false;  // a terminal shows UTF-8 as it comes
 }
 

@@ -115,17 +115,18 @@ std::optional<std::string> ReadTypedInput() {
   return core::Narrow(typed);
 }
 
-bool WriteToConsole(const core::StringList& domains, core::NativeFile output) {
+bool WriteToConsole(const core::LineSource& lines, core::NativeFile output) {
   DWORD mode = 0;
   if (!GetConsoleMode(output, &mode)) return false;
   constexpr std::size_t kBatch = std::size_t{1} << 16;
   std::string text;
-  for (std::size_t i = 0; i < domains.Count(); ++i) {
-    const std::string_view domain = domains[i];
+  std::string scratch;
+  for (std::size_t i = 0; i < lines.Count(); ++i) {
+    const std::string_view domain = lines.Line(i, scratch);
     text += core::IsUtf8(domain) ? std::string(domain)
                                  : core::Windows1252ToUtf8(domain);
     text += "\r\n";
-    if (text.size() >= kBatch || i + 1 == domains.Count()) {
+    if (text.size() >= kBatch || i + 1 == lines.Count()) {
       const std::wstring wide = core::Widen(text);
       DWORD written = 0;
       WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()),

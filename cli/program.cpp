@@ -71,18 +71,13 @@ void Collect(const Request& request) {
   for (const std::string& file : request.address_files) {
     CollectFile(request, file, exceptions, domains);
   }
-  const bool as_listed = request.format == core::DomainFormat::kDomains &&
-                         request.order == core::DomainOrder::kByDomain;
-  const core::StringList lines =
-      as_listed ? core::StringList()
-                : core::DomainLines(domains, request.format, request.order);
-  const core::StringList& written = as_listed ? domains : lines;
+  const core::DomainLines lines(domains, request.format, request.order);
   const std::optional<core::NativeFile> output =
       request.output ? OutputNamedBy(*request.output) : core::StandardOutput();
   if (output) {
-    if (!WriteToConsole(written, *output)) core::WriteLines(written, *output);
+    if (!WriteToConsole(lines, *output)) core::WriteLines(lines, *output);
   } else {
-    core::SaveLinesToFile(written, *request.output);
+    core::SaveLinesToFile(lines, *request.output);
   }
 }
 

@@ -2,72 +2,103 @@
 
 #include <algorithm>
 #include <numeric>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/internal/base/out_of_memory.h"
+#include "core/internal/base/prefetch.h"
 #include "core/text_encoding.h"
 
 namespace core {
 namespace {
 
-// `domain` as one CSV field, in UTF-8.
-std::string CsvField(std::string_view domain) {
-  std::string text =
+bool IsCsv(DomainFormat format) {
+  return format == DomainFormat::kCsv || format == DomainFormat::kCsvCounted;
+}
+
+bool IsCounted(DomainFormat format) {
+  return format == DomainFormat::kCounted ||
+         format == DomainFormat::kCsvCounted;
+}
+
+// Appends `domain` to `line` as one CSV field, in UTF-8.
+void AppendCsvField(std::string_view domain, std::string& line) {
+  const std::string text =
       IsUtf8(domain) ? std::string(domain) : Windows1252ToUtf8(domain);
   const bool formula =
       !text.empty() &&
       std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  if (formula) text.insert(0, 1, '\'');
-  if (!formula && text.find_first_of(";\"\r\n") == std::string::npos &&
-      (text.empty() || (text.front() != ' ' && text.back() != ' '))) {
-    return text;
+  const bool plain =
+      !formula && text.find_first_of(";\"\r\n") == std::string::npos &&
+      (text.empty() || (text.front() != ' ' && text.back() != ' '));
+  if (plain) {
+    line += text;
+    return;
   }
-  std::string quoted = "\"";
+  line += formula ? "\"'" : "\"";
   for (const char c : text)
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+    line += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+  line += '"';
 }
 
 }  // namespace
 
-StringList DomainLines(const StringList& domains, DomainFormat format,
-                       DomainOrder order) {
-  return internal::ReportingOutOfMemory([&] {
-    std::vector<std::size_t> indexes(domains.Count());
-    std::iota(indexes.begin(), indexes.end(), 0);
-    if (order == DomainOrder::kByCount) {
-      std::stable_sort(indexes.begin(), indexes.end(),
-                       [&domains](std::size_t a, std::size_t b) {
-                         return domains.TimesMet(a) > domains.TimesMet(b);
-                       });
-    }
-    const bool csv =
-        format == DomainFormat::kCsv || format == DomainFormat::kCsvCounted;
-    const bool counted =
-        format == DomainFormat::kCounted || format == DomainFormat::kCsvCounted;
-    StringList lines;
-    if (csv)
-      lines.Add(counted ? "\xEF\xBB\xBF"
-                          "Domain;Anzahl"
-                        : "\xEF\xBB\xBF"
-                          "Domain");
-    std::string line;
-    for (const std::size_t i : indexes) {
-      const std::string count = std::to_string(domains.TimesMet(i));
-      if (csv) {
-        line = CsvField(domains[i]);
-        if (counted) line += ";" + count;
-      } else if (counted) {
-        line = count + "\t" + std::string(domains[i]);
-      } else {
-        line = domains[i];
-      }
-      lines.Add(line);
-    }
-    return lines;
+DomainLines::DomainLines(const StringList& domains, DomainFormat format,
+                         DomainOrder order)
+    : domains_(domains), format_(format) {
+  if (order != DomainOrder::kByCount) return;
+  internal::ReportingOutOfMemory([&] {
+    order_.resize(domains.Count());
+    std::iota(order_.begin(), order_.end(), std::uint32_t{0});
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&domains](std::uint32_t a, std::uint32_t b) {
+                       return domains.TimesMet(a) > domains.TimesMet(b);
+                     });
   });
+}
+
+std::size_t DomainLines::Count() const {
+  return domains_.Count() + (IsCsv(format_) ? 1 : 0);
+}
+
+std::string_view DomainLines::Line(std::size_t index,
+                                   std::string& scratch) const {
+  if (IsCsv(format_)) {
+    if (index == 0) {
+      return IsCounted(format_) ? "\xEF\xBB\xBF"
+                                  "Domain;Anzahl"
+                                : "\xEF\xBB\xBF"
+                                  "Domain";
+    }
+    --index;
+  }
+  const auto entry_at = [this](std::size_t i) -> std::size_t {
+    return order_.empty() ? i : order_[i];
+  };
+  // Entries of a sorted list lie scattered in memory, their counts with them.
+  constexpr std::size_t kAhead = 8;
+  if (index + kAhead < domains_.Count()) {
+    internal::Prefetch(domains_[entry_at(index + kAhead)].data());
+  }
+  const std::size_t entry = entry_at(index);
+  const std::string_view domain = domains_[entry];
+  switch (format_) {
+    case DomainFormat::kDomains:
+      return domain;
+    case DomainFormat::kCounted:
+      scratch = std::to_string(domains_.TimesMet(entry));
+      scratch += '\t';
+      scratch += domain;
+      return scratch;
+    case DomainFormat::kCsv:
+    case DomainFormat::kCsvCounted:
+      scratch.clear();
+      AppendCsvField(domain, scratch);
+      if (IsCounted(format_)) {
+        scratch += ';';
+        scratch += std::to_string(domains_.TimesMet(entry));
+      }
+      return scratch;
+  }
+  return domain;
 }
 
 }  // namespace core

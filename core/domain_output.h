@@ -1,6 +1,13 @@
 #ifndef DOMAINSAMMLER_CORE_DOMAIN_OUTPUT_H_
 #define DOMAINSAMMLER_CORE_DOMAIN_OUTPUT_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/line_files.h"
 #include "core/string_list.h"
 
 namespace core {
@@ -25,9 +32,23 @@ enum class DomainOrder {
 };
 
 // The lines that write `domains` (StringList::TimesMet() for the counts),
-// each to be followed by a line end. Throws Failure::OutOfMemory().
-StringList DomainLines(const StringList& domains, DomainFormat format,
-                       DomainOrder order);
+// made one at a time, so that writing them takes no copy of the list.
+class DomainLines : public LineSource {
+ public:
+  // `domains` must outlive the lines and stay as it is. Throws
+  // Failure::OutOfMemory().
+  DomainLines(const StringList& domains, DomainFormat format,
+              DomainOrder order);
+
+  std::size_t Count() const override;
+  std::string_view Line(std::size_t index, std::string& scratch) const override;
+
+ private:
+  const StringList& domains_;
+  const DomainFormat format_;
+  // The list's indexes in the order written; empty for the list's own.
+  std::vector<std::uint32_t> order_;
+};
 
 }  // namespace core
 

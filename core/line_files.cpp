@@ -154,20 +154,40 @@ FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
   }
 }
 
-// Writes the entries of a list, each followed by CR LF, through one reused
-// buffer, so that a long list is never copied whole.
+// The lines of a list, as they are.
+class ListLines : public LineSource {
+ public:
+  explicit ListLines(const StringListImpl& list) : list_(list) {}
+  std::size_t Count() const override { return list_.Count(); }
+  std::string_view Line(std::size_t index, std::string&) const override {
+    // Entries of a sorted list lie scattered in memory.
+    if (index + kEntriesAhead < list_.Count()) {
+      internal::Prefetch(list_[index + kEntriesAhead].data());
+    }
+    return list_[index];
+  }
+
+ private:
+  const StringListImpl& list_;
+};
+
+// Writes lines, each followed by CR LF, through one reused buffer, so that a
+// long list is never copied whole.
 class LineWriter {
  public:
   // Throws std::bad_alloc.
-  LineWriter(const StringListImpl& list, internal::KeepWaiting keep_waiting)
-      : list_(list),
+  LineWriter(const LineSource& lines, internal::KeepWaiting keep_waiting)
+      : lines_(lines),
         keep_waiting_(std::move(keep_waiting)),
         buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
-  // The bytes written: every entry and its CR LF.
+  // The bytes written: every line and its CR LF.
   std::size_t Size() const {
     std::size_t size = 0;
-    for (std::size_t i = 0; i < list_.Count(); ++i) size += list_[i].size() + 2;
+    std::string scratch;
+    for (std::size_t i = 0; i < lines_.Count(); ++i) {
+      size += lines_.Line(i, scratch).size() + 2;
+    }
     return size;
   }
 
@@ -175,24 +195,22 @@ class LineWriter {
   // the system refuses. Throws Cancelled.
   bool WriteTo(NativeFile file) const {
     std::size_t used = 0;
-    const std::size_t count = list_.Count();
+    std::string scratch;
+    const std::size_t count = lines_.Count();
     for (std::size_t i = 0; i < count; ++i) {
-      // Entries of a sorted list lie scattered in memory.
-      if (i + kEntriesAhead < count) {
-        internal::Prefetch(list_[i + kEntriesAhead].data());
-      }
-      const std::string_view entry = list_[i];
-      if (used + entry.size() + 2 > kBufferSize) {
+      const std::string_view line = lines_.Line(i, scratch);
+      if (used + line.size() + 2 > kBufferSize) {
         if (!Write(file, std::string_view(buffer_.get(), used))) return false;
         used = 0;
       }
-      if (entry.size() + 2 > kBufferSize) {
-        if (!Write(file, entry) || !Write(file, "\r\n")) return false;
+      if (line.size() + 2 > kBufferSize) {
+        if (!Write(file, line) || !Write(file, "\r\n")) return false;
         continue;
       }
-      if (!entry.empty())
-        std::memcpy(buffer_.get() + used, entry.data(), entry.size());
-      used += entry.size();
+      if (!line.empty()) {
+        std::memcpy(buffer_.get() + used, line.data(), line.size());
+      }
+      used += line.size();
       buffer_[used++] = '\r';
       buffer_[used++] = '\n';
     }
@@ -206,10 +224,24 @@ class LineWriter {
 
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-  const StringListImpl& list_;
+  const LineSource& lines_;
   internal::KeepWaiting keep_waiting_;
   std::unique_ptr<char[]> buffer_;
 };
+
+// Saves `lines` as SaveLinesToFile() does.
+void SaveLines(const LineSource& lines, const std::string& file_name,
+               const Progress& progress) {
+  internal::KeepWaiting keep_waiting;
+  if (progress) keep_waiting = [&progress] { return progress(0, 0); };
+  const LineWriter writer = internal::ReportingOutOfMemory(
+      [&] { return LineWriter(lines, keep_waiting); });
+  internal::ReplaceFileContents(
+      file_name,
+      internal::FileContent{writer.Size(), [&writer](NativeFile file) {
+                              return writer.WriteTo(file);
+                            }});
+}
 
 // Replaces the entries of `list` by the lines of `bytes`, whose text ends
 // before any NUL byte. Throws std::bad_alloc.
@@ -273,23 +305,23 @@ void SaveLinesToFile(const StringList& list, const std::string& file_name) {
 
 void SaveLinesToFile(const StringList& list, const std::string& file_name,
                      const Progress& progress) {
-  internal::KeepWaiting keep_waiting;
-  if (progress) keep_waiting = [&progress] { return progress(0, 0); };
-  const LineWriter writer = internal::ReportingOutOfMemory([&] {
-    return LineWriter(internal::StringListAccess::Impl(list), keep_waiting);
-  });
-  internal::ReplaceFileContents(
-      file_name,
-      internal::FileContent{writer.Size(), [&writer](NativeFile file) {
-                              return writer.WriteTo(file);
-                            }});
+  SaveLines(ListLines(internal::StringListAccess::Impl(list)), file_name,
+            progress);
+}
+
+void SaveLinesToFile(const LineSource& lines, const std::string& file_name) {
+  SaveLines(lines, file_name, Progress());
 }
 
 void CleanUpSavesOnSignals() { internal::SaveSignalGuard::Enable(); }
 
 void WriteLines(const StringList& list, NativeFile file) {
-  const LineWriter writer = internal::ReportingOutOfMemory(
-      [&] { return LineWriter(internal::StringListAccess::Impl(list), {}); });
+  WriteLines(ListLines(internal::StringListAccess::Impl(list)), file);
+}
+
+void WriteLines(const LineSource& lines, NativeFile file) {
+  const LineWriter writer =
+      internal::ReportingOutOfMemory([&] { return LineWriter(lines, {}); });
   if (writer.WriteTo(file)) return;
   if (internal::ReaderHasLeft()) throw ReaderGone();
   throw Failure::StreamWriteError();

@@ -1,6 +1,7 @@
 #ifndef DOMAINSAMMLER_CORE_LINE_FILES_H_
 #define DOMAINSAMMLER_CORE_LINE_FILES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,18 @@ void LoadLinesFromDescriptor(StringList& list, NativeFile file,
 // Failure::CannotOpen(), Failure::OutOfMemory().
 std::string ReadWholeFile(const std::string& file_name);
 
+// Lines made one at a time: a list written in another shape, without a
+// copy of it.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual std::size_t Count() const = 0;
+  // Line `index`, made in `scratch` where it must be; valid until the next
+  // call.
+  virtual std::string_view Line(std::size_t index,
+                                std::string& scratch) const = 0;
+};
+
 // Writes every entry of `list`, each followed by CR LF, to `file_name`,
 // replacing the file as a whole only once it is completely written. Throws
 // Failure::CannotCreate() or Failure::StreamWriteError(); a failed save
@@ -52,6 +65,10 @@ void SaveLinesToFile(const StringList& list, const std::string& file_name,
 // where it stands. Throws ReaderGone when the file is a pipe whose reader
 // went away, else Failure::StreamWriteError().
 void WriteLines(const StringList& list, NativeFile file);
+
+// SaveLinesToFile() and WriteLines() for lines made one at a time.
+void SaveLinesToFile(const LineSource& lines, const std::string& file_name);
+void WriteLines(const LineSource& lines, NativeFile file);
 
 // Lets what ends the program from outside during a save (SIGINT, SIGTERM,
 // SIGHUP, and SIGPIPE unless ignored; on Windows Ctrl+C, Ctrl+Break and a
