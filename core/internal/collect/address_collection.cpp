@@ -40,8 +40,9 @@ std::span<const Candidate> FoundDomains::Candidates() {
   candidates_.clear();
   std::size_t start = 0;
   for (std::size_t i = 0; i < ends_.size(); ++i) {
-    candidates_.push_back(
-        {std::string_view(bytes_).substr(start, ends_[i] - start), hashes_[i]});
+    const std::string_view domain =
+        std::string_view(bytes_).substr(start, ends_[i] - start);
+    candidates_.push_back({domain, StringListImpl::HashOf(domain)});
     start = ends_[i];
   }
   return candidates_;

@@ -27,20 +27,18 @@ class FoundDomains {
   void Clear() {
     bytes_.clear();
     ends_.clear();
-    hashes_.clear();
   }
   void Offer(std::string_view domain) {
     bytes_ += domain;
     ends_.push_back(bytes_.size());
-    hashes_.push_back(StringListImpl::HashOf(domain));
   }
-  // The domains offered so far; valid until the next change.
+  // The domains offered so far, hashed here, in the thread that sifts them:
+  // the one that finds them has more to do. Valid until the next change.
   std::span<const Candidate> Candidates();
 
  private:
   std::string bytes_;
   std::vector<std::size_t> ends_;
-  std::vector<std::uint64_t> hashes_;
   std::vector<Candidate> candidates_;
 };
 

@@ -131,29 +131,17 @@ bool AddressDomains::HasLocalPart(const char* begin, const char* at,
   return !(open_before && from_start && start == begin);
 }
 
-bool AddressDomains::Fold(const char* begin, const char* end, bool ascii) {
-  std::size_t size = 0;
-  if (ascii) {
-    // Most domains: one byte a character, folded in place.
-    if (static_cast<std::size_t>(end - begin) > kMaxAddressDomain) return false;
-    for (const char* p = begin; p < end; ++p) {
-      const auto byte = static_cast<unsigned char>(*p);
-      domain_[size++] =
-          static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-    }
-  } else {
-    wide_.clear();
-    for (const char* p = begin; p < end;) {
-      const AddressCharacter c = AddressCharacterAt(p, end);
-      AppendUtf8(FoldCharacter(c.code), wide_);
-      if (wide_.size() > kMaxAddressDomain) return false;
-      p += c.size;
-    }
-    size = wide_.size();
-    std::memcpy(domain_, wide_.data(), size);
+bool AddressDomains::Fold(const char* begin, const char* end) {
+  wide_.clear();
+  for (const char* p = begin; p < end;) {
+    const AddressCharacter c = AddressCharacterAt(p, end);
+    AppendUtf8(FoldCharacter(c.code), wide_);
+    if (wide_.size() > kMaxAddressDomain) return false;
+    p += c.size;
   }
-  domain_size_ = size;
-  return HasValidLabels(std::string_view(domain_, size));
+  domain_size_ = wide_.size();
+  std::memcpy(domain_, wide_.data(), domain_size_);
+  return true;
 }
 
 bool AddressDomains::HasValidLabels(std::string_view domain) {
@@ -181,10 +169,17 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
   if (!HasLocalPart(begin, at, open_before)) return std::nullopt;
   const char* stop = at + 1;
   bool ascii = true;
+  // ASCII is folded on the way, into the room the longest domain takes.
+  std::size_t size = 0;
   while (stop < end) {
     const auto byte = static_cast<unsigned char>(*stop);
     if (byte < 0x80) {
       if ((kAsciiRoles[byte] & kDomain) == 0) break;
+      if (size < kMaxAddressDomain) {
+        domain_[size] =
+            static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+      }
+      ++size;
       ++stop;
     } else {
       const AddressCharacter c = AddressCharacterAt(stop, end);
@@ -194,9 +189,19 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
     }
   }
   if (open_after && stop == end) return std::nullopt;
-  while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) --stop;
-  if (!Fold(at + 1, stop, ascii)) return std::nullopt;
-  return std::string_view(domain_, domain_size_);
+  while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) {
+    --stop;
+    --size;
+  }
+  if (ascii) {
+    if (size > kMaxAddressDomain) return std::nullopt;
+    domain_size_ = size;
+  } else if (!Fold(at + 1, stop)) {
+    return std::nullopt;
+  }
+  const std::string_view domain(domain_, domain_size_);
+  if (!HasValidLabels(domain)) return std::nullopt;
+  return domain;
 }
 
 bool AddressFinder::FirstInLine(std::string_view domain) {

@@ -71,9 +71,9 @@ class AddressDomains {
 
  private:
   bool HasLocalPart(const char* begin, const char* at, bool open_before) const;
-  // Folds the domain [begin, end), all ASCII when `ascii`, into `domain_`;
-  // false when it breaks the rule.
-  bool Fold(const char* begin, const char* end, bool ascii);
+  // Folds the domain [begin, end), which holds non-ASCII characters, into
+  // `domain_`; false when it is too long.
+  bool Fold(const char* begin, const char* end);
   static bool HasValidLabels(std::string_view domain);
 
   char domain_[kMaxAddressDomain];
