@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 
 #include "tests/support/modal_driver.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   Application application(argc, argv);
+  // The figures go to scripts: with a point, whatever the desktop's locale
+  // that the application took.
+  std::setlocale(LC_NUMERIC, "C");
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s IN OUT\n", argv[0]);
     return 2;

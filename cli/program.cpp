@@ -72,10 +72,18 @@ void Collect(const Request& request) {
     CollectFile(request, file, exceptions, domains);
   }
   const core::DomainLines lines(domains, request.format, request.order);
+  // The list as it is goes out by the list's own, faster way.
+  const bool as_listed = request.format == core::DomainFormat::kDomains &&
+                         request.order == core::DomainOrder::kByDomain;
   const std::optional<core::NativeFile> output =
       request.output ? OutputNamedBy(*request.output) : core::StandardOutput();
-  if (output) {
-    if (!WriteToConsole(lines, *output)) core::WriteLines(lines, *output);
+  if (output && WriteToConsole(lines, *output)) return;
+  if (output && as_listed) {
+    core::WriteLines(domains, *output);
+  } else if (output) {
+    core::WriteLines(lines, *output);
+  } else if (as_listed) {
+    core::SaveLinesToFile(domains, *request.output);
   } else {
     core::SaveLinesToFile(lines, *request.output);
   }

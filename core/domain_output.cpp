@@ -5,6 +5,7 @@
 
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/prefetch.h"
+#include "core/internal/store/string_list_impl.h"
 #include "core/text_encoding.h"
 
 namespace core {
@@ -43,14 +44,14 @@ void AppendCsvField(std::string_view domain, std::string& line) {
 
 DomainLines::DomainLines(const StringList& domains, DomainFormat format,
                          DomainOrder order)
-    : domains_(domains), format_(format) {
+    : domains_(internal::StringListAccess::Impl(domains)), format_(format) {
   if (order != DomainOrder::kByCount) return;
   internal::ReportingOutOfMemory([&] {
-    order_.resize(domains.Count());
+    order_.resize(domains_.Count());
     std::iota(order_.begin(), order_.end(), std::uint32_t{0});
     std::stable_sort(order_.begin(), order_.end(),
-                     [&domains](std::uint32_t a, std::uint32_t b) {
-                       return domains.TimesMet(a) > domains.TimesMet(b);
+                     [this](std::uint32_t a, std::uint32_t b) {
+                       return domains_.TimesMet(a) > domains_.TimesMet(b);
                      });
   });
 }

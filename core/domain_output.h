@@ -12,6 +12,10 @@
 
 namespace core {
 
+namespace internal {
+class StringListImpl;
+}  // namespace internal
+
 // How a list of collected domains is written.
 enum class DomainFormat {
   kDomains,  // each domain as it is
@@ -44,7 +48,9 @@ class DomainLines : public LineSource {
   std::string_view Line(std::size_t index, std::string& scratch) const override;
 
  private:
-  const StringList& domains_;
+  // The list itself, reached as core reaches it: a line is asked for twice
+  // (its size, then its bytes), and a long list has millions.
+  const internal::StringListImpl& domains_;
   const DomainFormat format_;
   // The list's indexes in the order written; empty for the list's own.
   std::vector<std::uint32_t> order_;

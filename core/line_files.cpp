@@ -155,7 +155,7 @@ FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
 }
 
 // The lines of a list, as they are.
-class ListLines : public LineSource {
+class ListLines final : public LineSource {
  public:
   explicit ListLines(const StringListImpl& list) : list_(list) {}
   std::size_t Count() const override { return list_.Count(); }
@@ -172,11 +172,13 @@ class ListLines : public LineSource {
 };
 
 // Writes lines, each followed by CR LF, through one reused buffer, so that a
-// long list is never copied whole.
+// long list is never copied whole. `Lines` is a LineSource; a list's own
+// (ListLines) is called directly.
+template <typename Lines>
 class LineWriter {
  public:
   // Throws std::bad_alloc.
-  LineWriter(const LineSource& lines, internal::KeepWaiting keep_waiting)
+  LineWriter(const Lines& lines, internal::KeepWaiting keep_waiting)
       : lines_(lines),
         keep_waiting_(std::move(keep_waiting)),
         buffer_(std::make_unique<char[]>(kBufferSize)) {}
@@ -224,18 +226,19 @@ class LineWriter {
 
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-  const LineSource& lines_;
+  const Lines& lines_;
   internal::KeepWaiting keep_waiting_;
   std::unique_ptr<char[]> buffer_;
 };
 
 // Saves `lines` as SaveLinesToFile() does.
-void SaveLines(const LineSource& lines, const std::string& file_name,
+template <typename Lines>
+void SaveLines(const Lines& lines, const std::string& file_name,
                const Progress& progress) {
   internal::KeepWaiting keep_waiting;
   if (progress) keep_waiting = [&progress] { return progress(0, 0); };
-  const LineWriter writer = internal::ReportingOutOfMemory(
-      [&] { return LineWriter(lines, keep_waiting); });
+  const LineWriter<Lines> writer = internal::ReportingOutOfMemory(
+      [&] { return LineWriter<Lines>(lines, keep_waiting); });
   internal::ReplaceFileContents(
       file_name,
       internal::FileContent{writer.Size(), [&writer](NativeFile file) {
@@ -315,16 +318,25 @@ void SaveLinesToFile(const LineSource& lines, const std::string& file_name) {
 
 void CleanUpSavesOnSignals() { internal::SaveSignalGuard::Enable(); }
 
-void WriteLines(const StringList& list, NativeFile file) {
-  WriteLines(ListLines(internal::StringListAccess::Impl(list)), file);
-}
+namespace {
 
-void WriteLines(const LineSource& lines, NativeFile file) {
-  const LineWriter writer =
-      internal::ReportingOutOfMemory([&] { return LineWriter(lines, {}); });
+template <typename Lines>
+void WriteAllLines(const Lines& lines, NativeFile file) {
+  const LineWriter<Lines> writer = internal::ReportingOutOfMemory(
+      [&] { return LineWriter<Lines>(lines, {}); });
   if (writer.WriteTo(file)) return;
   if (internal::ReaderHasLeft()) throw ReaderGone();
   throw Failure::StreamWriteError();
+}
+
+}  // namespace
+
+void WriteLines(const StringList& list, NativeFile file) {
+  WriteAllLines(ListLines(internal::StringListAccess::Impl(list)), file);
+}
+
+void WriteLines(const LineSource& lines, NativeFile file) {
+  WriteAllLines(lines, file);
 }
 
 }  // namespace core

@@ -142,16 +142,18 @@ StringListImpl::Located StringListImpl::Locate(std::uint64_t hash) const {
 std::optional<std::string_view> StringListImpl::FindCopy(
     std::string_view entry, std::uint64_t hash, Located located) const {
   const Shard& shard = shards_[ShardOf(hash)];
+  std::string_view held;
   const auto same = [&](std::uint32_t position) {
-    const std::string_view held = shard.arena.At(position);
+    held = shard.arena.At(position);
     return held.size() == entry.size() &&
            SameBytes(held.data(), entry.data(), entry.size());
   };
-  if (located != 0 && same(located - 1)) return shard.arena.At(located - 1);
+  if (located != 0 && same(located - 1)) return held;
   if (shard.slots.empty()) return std::nullopt;
-  const Slot* slot = FindSlot(shard, static_cast<std::uint32_t>(hash), same);
-  if (slot == nullptr) return std::nullopt;
-  return shard.arena.At(slot->position_after - 1);
+  if (FindSlot(shard, static_cast<std::uint32_t>(hash), same) == nullptr) {
+    return std::nullopt;
+  }
+  return held;
 }
 
 bool StringListImpl::Contains(std::string_view entry, std::uint64_t hash,
