@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,10 +39,16 @@ class DomainExclusion {
   // Whether every entry the result held at the run's start passed this.
   bool HeldPassed() const { return held_passed_; }
 
-  // Records in `result`, at the run's end, what its entries passed.
-  void RecordIn(StringListImpl& result) const {
-    result.set_passed(held_passed_ ? std::optional<std::string>(key_)
-                                   : std::nullopt);
+  // Records in `result`, at the run's end, what its entries passed; where
+  // memory is short, that they passed nothing known, which costs the next
+  // run time, never a wrong count.
+  void RecordIn(StringListImpl& result) const noexcept {
+    try {
+      result.set_passed(held_passed_ ? std::optional<std::string>(key_)
+                                     : std::nullopt);
+    } catch (const std::bad_alloc&) {
+      result.set_passed(std::nullopt);
+    }
   }
 
  private:
