@@ -166,6 +166,10 @@ class ListLines final : public LineSource {
     }
     return list_[index];
   }
+  // From the table of entries alone: their bytes are not touched.
+  std::size_t LineSize(std::size_t index, std::string&) const override {
+    return list_[index].size();
+  }
 
  private:
   const StringListImpl& list_;
@@ -188,7 +192,7 @@ class LineWriter {
     std::size_t size = 0;
     std::string scratch;
     for (std::size_t i = 0; i < lines_.Count(); ++i) {
-      size += lines_.Line(i, scratch).size() + 2;
+      size += lines_.LineSize(i, scratch) + 2;
     }
     return size;
   }

@@ -47,6 +47,11 @@ class LineSource {
   // call.
   virtual std::string_view Line(std::size_t index,
                                 std::string& scratch) const = 0;
+  // The size of line `index`; a source that knows it without making the
+  // line says so.
+  virtual std::size_t LineSize(std::size_t index, std::string& scratch) const {
+    return Line(index, scratch).size();
+  }
 };
 
 // Writes every entry of `list`, each followed by CR LF, to `file_name`,
