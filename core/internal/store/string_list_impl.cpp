@@ -156,18 +156,6 @@ std::optional<std::string_view> StringListImpl::FindCopy(
   return held;
 }
 
-bool StringListImpl::Contains(std::string_view entry, std::uint64_t hash,
-                              Located located) const {
-  if (located != 0) {
-    const std::string_view held = shards_[ShardOf(hash)].arena.At(located - 1);
-    if (held.size() == entry.size() &&
-        SameBytes(held.data(), entry.data(), entry.size())) {
-      return true;
-    }
-  }
-  return Contains(entry, hash);
-}
-
 void StringListImpl::Assign(ByteBlock storage, LineTable lines) {
   const bool too_many = lines.Count() > capacity_;
   if (too_many) lines.KeepFirst(capacity_);

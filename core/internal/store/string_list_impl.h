@@ -93,14 +93,12 @@ class StringListImpl {
   // A lookup in steps, so that a caller can overlap the cache misses of
   // many. PrefetchSlot() starts fetching the index slot of `hash`; once it
   // has arrived, Locate() finds the first entry with the same low hash bits
-  // and starts fetching it; Contains() with what Locate() gave then needs
+  // and starts fetching it; FindCopy() with what Locate() gave then needs
   // no second probe when that entry is the one. Entries added in between
   // are found all the same. None of them changes anything.
   using Located = std::uint32_t;  // the entry's position + 1; 0 for none
   void PrefetchSlot(std::uint64_t hash) const;
   Located Locate(std::uint64_t hash) const;
-  bool Contains(std::string_view entry, std::uint64_t hash,
-                Located located) const;
   // The copy equal to `entry` that the index finds, whose tally a run may
   // change (EntryArena); nullopt when there is none. REQUIRES: no loaded
   // lines (IndexLoadedLines()).
@@ -109,7 +107,7 @@ class StringListImpl {
                                            Located located) const;
 
   // What every entry passed that the last collection runs added or met: a
-  // key of their exclusion (DomainExclusion::Key()); nullopt when the
+  // key of their exclusion (DomainExclusion); nullopt when the
   // entries did not all pass one.
   const std::optional<std::string>& passed() const { return passed_; }
   void set_passed(std::optional<std::string> key) { passed_ = std::move(key); }
