@@ -7,6 +7,10 @@ Failure Failure::CannotOpen(std::string_view file_name) {
                  " kann nicht geöffnet werden");
 }
 
+Failure Failure::IsFolder(std::string_view name) {
+  return Failure(std::string(name) + " ist ein Ordner, keine Datei");
+}
+
 namespace {
 
 std::string WithReason(std::string message, std::string_view reason) {

@@ -16,6 +16,8 @@ class Failure : public std::runtime_error {
 
   // A file cannot be opened or read to its end.
   static Failure CannotOpen(std::string_view file_name);
+  // A folder is named where a file to read is wanted.
+  static Failure IsFolder(std::string_view name);
   // A file cannot be created or replaced; `reason`, where the system gives
   // one, says why.
   static Failure CannotCreate(std::string_view file_name,

@@ -14,9 +14,8 @@
 
 #include "core/failure.h"
 #include "core/line_files.h"
-#include "ui/application_title.h"
 #include "ui/list_accessibility.h"
-#include "window/run_command.h"
+#include "window/start_up.h"
 
 namespace {
 
@@ -47,7 +46,8 @@ QString WithBreaks(const QString& text) {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv),
-      title_(ApplicationTitle(applicationFilePath())) {
+      title_(QString::fromStdString(
+          window::ApplicationTitle(applicationFilePath().toStdString()))) {
   // A reader that goes away during a save gives a failure box, not the
   // end of the program and of its lists.
   std::signal(SIGPIPE, SIG_IGN);
@@ -67,10 +67,6 @@ Application::Application(int& argc, char** argv)
       QStringLiteral("MS Sans Serif"),
       {QStringLiteral("Microsoft Sans Serif"),
        QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-}
-
-void Application::RunCommand(const std::function<void()>& command) {
-  window::RunCommand(command, ShowFailure);
 }
 
 void Application::ShowFailure(const core::Failure& failure) {

@@ -3,24 +3,19 @@
 
 #include <QApplication>
 #include <QString>
-#include <functional>
 
 #include "core/failure.h"
 
-// The application object. Commands run through it, and it reports the
-// failures that escape them, so that no exception crosses Qt's own code.
+// The application object: German throughout, and the box that reports a
+// failure.
 class Application : public QApplication {
   Q_OBJECT
 
  public:
   Application(int& argc, char** argv);
 
-  // The caption of failure boxes (see ApplicationTitle()).
+  // The caption of failure boxes (see window::ApplicationTitle()).
   QString title() const { return title_; }
-
-  // Runs `command`; a failure or any other exception that escapes it is
-  // shown by ShowFailure() and the program goes on.
-  static void RunCommand(const std::function<void()>& command);
 
   // Shows `failure` in a critical message box with the title as caption;
   // returns when the user closes it.

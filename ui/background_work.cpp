@@ -5,17 +5,14 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
-#include <exception>
+#include <chrono>
 #include <limits>
 #include <thread>
 #include <utility>
 
 #include "ui/busy_cursor.h"
-#include "window/texts.h"
 
 namespace {
-
-int show_progress_after_ms = 1000;
 
 std::thread StartThread(std::function<void()> body) {
   return std::thread(std::move(body));
@@ -25,77 +22,65 @@ BackgroundWork::ThreadStarter thread_starter = StartThread;
 constexpr int kPollMs = 20;
 constexpr int kSteps = 1000;
 
-}  // namespace
-
-BackgroundWork::BackgroundWork(QWidget* parent, QString label, Unit unit)
-    : parent_(parent), label_(std::move(label)), unit_(unit) {}
-
-BackgroundWork::~BackgroundWork() = default;
-
-void BackgroundWork::SetShowProgressAfter(int milliseconds) {
-  show_progress_after_ms = milliseconds;
-}
-
-void BackgroundWork::SetThreadStarter(ThreadStarter starter) {
-  thread_starter = starter != nullptr ? starter : StartThread;
-}
-
-bool BackgroundWork::Run(
-    const std::function<void(const core::Progress&)>& work) {
-  const BusyCursor busy;
-  std::thread worker = thread_starter([this, &work] { state_.Run(work); });
-
-  QProgressDialog dialog(
-      QString::fromStdString(
-          state_.Text(label_.toStdString(), window::ProgressUnit::kNone)),
-      QStringLiteral("Abbrechen"), 0, 0, parent_);
-  // Not modal: a modal dialog would swallow the window's close button,
-  // and closing the window is how a user may end the work too.
-  dialog.setWindowModality(Qt::NonModal);
-  dialog.setWindowTitle(label_);
-  dialog.setAccessibleName(label_);
-  // Shown by the poll below, never by the dialog's own guess.
-  dialog.setMinimumDuration(std::numeric_limits<int>::max());
-  dialog.setMinimumWidth(360);
-  dialog.setAutoClose(false);
-  dialog.setAutoReset(false);
-  QObject::connect(&dialog, &QProgressDialog::canceled, [this] { Cancel(); });
-  // Polled rather than signalled, so that the worker never calls into Qt.
-  QEventLoop loop;
-  QTimer poll;
-  QElapsedTimer running;
-  running.start();
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (state_.finished()) {
-      loop.quit();
-      return;
-    }
-    // Until it shows, the window does nothing but wait: no work of its own
-    // to compete with the worker's.
-    if (!dialog.isVisible()) {
-      if (state_.cancelled() || running.elapsed() < show_progress_after_ms) {
-        return;
-      }
-      dialog.show();
-    }
-    ShowProgress(dialog);
-  });
-  poll.start(kPollMs);
-  if (!state_.finished()) loop.exec();
-  // The loop also ends when the application quits: stop the work then.
-  if (!state_.finished()) Cancel();
-  worker.join();
-  return state_.Outcome();
-}
-
-void BackgroundWork::ShowProgress(QProgressDialog& dialog) const {
-  dialog.setLabelText(
-      QString::fromStdString(state_.Text(label_.toStdString(), unit_)));
-  const std::optional<int> thousandths = state_.Thousandths(unit_);
+void ShowProgress(QProgressDialog& dialog, const window::WorkState& work) {
+  dialog.setLabelText(QString::fromStdString(work.Text()));
+  const std::optional<int> thousandths = work.Thousandths();
   if (!thousandths) {
     dialog.setRange(0, 0);  // a busy indicator: the end is unknown
     return;
   }
   dialog.setRange(0, kSteps);
   dialog.setValue(*thousandths);
+}
+
+}  // namespace
+
+void BackgroundWork::SetThreadStarter(ThreadStarter starter) {
+  thread_starter = starter != nullptr ? starter : StartThread;
+}
+
+void BackgroundWork::Run(QWidget* parent, window::WorkState& work) {
+  const BusyCursor busy;
+  std::thread worker = thread_starter([&work] { work.Run(); });
+
+  const QString label = QString::fromStdString(work.label());
+  QProgressDialog dialog(QString::fromStdString(work.Text()),
+                         QStringLiteral("Abbrechen"), 0, 0, parent);
+  // Not modal: a modal dialog would swallow the window's close button,
+  // and closing the window is how a user may end the work too.
+  dialog.setWindowModality(Qt::NonModal);
+  dialog.setWindowTitle(label);
+  dialog.setAccessibleName(label);
+  // Shown by the poll below, never by the dialog's own guess.
+  dialog.setMinimumDuration(std::numeric_limits<int>::max());
+  dialog.setMinimumWidth(360);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  QObject::connect(&dialog, &QProgressDialog::canceled,
+                   [&work] { work.Cancel(); });
+  // Polled rather than signalled, so that the worker never calls into Qt.
+  QEventLoop loop;
+  QTimer poll;
+  QElapsedTimer running;
+  running.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (work.finished()) {
+      loop.quit();
+      return;
+    }
+    // Until it shows, the window does nothing but wait: no work of its own
+    // to compete with the worker's.
+    if (!dialog.isVisible()) {
+      if (!work.ShowsDialog(std::chrono::milliseconds(running.elapsed()))) {
+        return;
+      }
+      dialog.show();
+    }
+    ShowProgress(dialog, work);
+  });
+  poll.start(kPollMs);
+  if (!work.finished()) loop.exec();
+  // The loop also ends when the application quits: stop the work then.
+  if (!work.finished()) work.Cancel();
+  worker.join();
 }

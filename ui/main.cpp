@@ -1,103 +1,74 @@
-// Start-up: the answers to --help and --version, then the application
-// object, the main window and the event loop.
+// Start-up: the answers to --help and --version, a hand-over to the window
+// open already, or the application object, the main window and the event
+// loop.
 
-#include <QCommandLineParser>
-#include <QStringList>
 #include <cstdio>
-#include <optional>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/single_instance.h"
+#include "window/start_up.h"
 
 namespace {
 
-constexpr char kHelp[] =
-    "Aufruf: domainsammler [OPTION] [ADRESSDATEI]\n"
-    "Sammelt die Domains von E-Mail-Adressen in einer sortierten Liste, in "
-    "einem\n"
-    "Fenster: \"laden\" liest eine Adressdatei, eine Adresse je Zeile; "
-    "\"Button2\"\n"
-    "sammelt von jeder Zeile mit einem \"@\" den Text hinter dem ersten "
-    "\"@\", in\n"
-    "Kleinbuchstaben, ohne die Domains im Ausnahmefeld und ohne Doppelte, und\n"
-    "speichert die ganze Liste, eine Domain je Zeile mit CR LF. Die Domains\n"
-    "sammeln sich, bis das Programm endet. Eine ADRESSDATEI auf der "
-    "Befehlszeile\n"
-    "wird beim Start geladen, wie mit \"laden\"; eine Adressdatei kann auch "
-    "auf das\n"
-    "Fenster gezogen oder als Text eingefügt werden (Strg+V in der linken "
-    "Liste).\n"
-    "Strg+O lädt, Strg+S sammelt und speichert.\n"
-    "\n"
-    "  -h, --help     zeigt diese Hilfe\n"
-    "  -v, --version  zeigt die Version\n"
-    "\n"
-    "Für Skripte und viele Dateien auf einmal: domainsammler-cli.\n";
-
-// Answers --help and --version before any window opens, so that they work
-// without a display; nullopt when the window is wanted. Other options are
-// left to Qt.
-std::optional<int> AnswerInformationOptions(int argc, char** argv) {
-  QCommandLineParser parser;
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("zeigt diese Hilfe"));
-  const QCommandLineOption version(
-      {QStringLiteral("v"), QStringLiteral("version")},
-      QStringLiteral("zeigt die Version"));
-  parser.addOptions({help, version});
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  static_cast<void>(parser.parse(arguments));  // unknown ones are Qt's
-  if (parser.isSet(help)) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (parser.isSet(version)) {
-    std::puts("domainsammler " DOMAINSAMMLER_VERSION);
-    return 0;
-  }
-  return std::nullopt;
-}
-
 constexpr int kUsageError = 2;
 
-int ReportUsageError(const std::string& problem) {
-  std::fprintf(stderr,
-               "domainsammler: %s\n"
-               "Aufruf: domainsammler [OPTION] [ADRESSDATEI]\n"
-               "Mehr mit: domainsammler --help\n",
-               problem.c_str());
-  return kUsageError;
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
+
+// Answers --help and --version before any window opens, so that they work
+// without a display; other options may be Qt's, which it takes out of argv.
+bool AnsweredBeforeStart(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    const window::StartRequest request = window::ReadCommandLine({argument});
+    if (request.action == window::StartRequest::Action::kShowHelp) {
+      std::fputs(window::HelpText().c_str(), stdout);
+      return true;
+    }
+    if (request.action == window::StartRequest::Action::kShowVersion) {
+      std::puts(window::VersionText().c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+// The files as the window that takes them reads them from its own folder.
+std::vector<std::string> Absolute(const std::vector<std::string>& files) {
+  std::vector<std::string> absolute;
+  for (const std::string& file : files) {
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::absolute(file, failed);
+    absolute.push_back(failed ? file : path.string());
+  }
+  return absolute;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered =
-          AnswerInformationOptions(argc, argv)) {
-    return *answered;
-  }
-  // Qt takes its own options out of argv; the rest are bytes as given.
+  if (AnsweredBeforeStart(Arguments(argc, argv))) return 0;
   Application application(argc, argv);
-  std::vector<std::string> files;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
-      return ReportUsageError("unbekannte Option „" + argument + "“");
-    } else {
-      files.push_back(argument);
-    }
+  // Qt has taken its own options out of argv; the rest are bytes as given.
+  const window::StartRequest request =
+      window::ReadCommandLine(Arguments(argc, argv));
+  if (request.action == window::StartRequest::Action::kUsageError) {
+    std::fprintf(stderr, "domainsammler: %s\n%s\n", request.problem.c_str(),
+                 window::UsageText().c_str());
+    return kUsageError;
   }
-  if (files.size() > 1) {
-    return ReportUsageError("mehr als eine Adressdatei; das Fenster lädt eine");
-  }
+  const std::vector<std::string> files = Absolute(request.files);
+  if (SingleInstance::HandOver(files)) return 0;
   MainWindow window;
+  const SingleInstance later_starts(window);
   window.show();
-  if (!files.empty()) window.LoadSoon(files.front());
+  window.LoadSoon(files);
   return Application::exec();
 }

@@ -4,8 +4,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -19,17 +19,13 @@
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
-#include <exception>
-#include <string_view>
+#include <utility>
 
 #include "core/domain_collection.h"
-#include "core/failure.h"
-#include "core/line_files.h"
 #include "ui/application.h"
 #include "ui/background_work.h"
 #include "ui_main_window.h"
 #include "window/placement.h"
-#include "window/texts.h"
 
 namespace {
 
@@ -44,13 +40,16 @@ window::Rect ToRect(const QRect& rect) {
 // Wide enough for the file dialogs' name, size, type and date columns.
 constexpr QSize kFileDialogSize(960, 560);
 
-// The local file a drag carries, or "" when it carries anything else: a
-// folder, or several files, which would otherwise be dropped unread.
-QString DraggedFile(const QMimeData* data) {
-  if (data == nullptr || data->urls().size() != 1) return {};
-  const QUrl& url = data->urls().constFirst();
-  if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) return {};
-  return url.toLocalFile();
+// The local files and folders a drag carries; empty when it carries
+// anything else too.
+std::vector<std::string> DraggedFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return files;
 }
 
 // Gives the places beside the folder room for their names and, once a
@@ -77,18 +76,15 @@ void FitColumns(QFileDialog& dialog) {
   });
 }
 
-std::string ToBytes(const QString& file_name) {
-  return QFile::encodeName(file_name).toStdString();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
-      addresses_model_(std::make_unique<StringListModel>(lists_.addresses())),
+      addresses_model_(
+          std::make_unique<StringListModel>(lists().addresses())),
       domains_model_(std::make_unique<StringListModel>(
-          lists_.domains(), lists_.CutLength(lists_.domains()))) {
+          lists().domains(), commands_.CutLength(window::ListId::kDomains))) {
   ui_->setupUi(this);
   const window::Size least = window::MinimumClientSize();
   setMinimumSize(least.width, least.height);
@@ -103,8 +99,8 @@ MainWindow::MainWindow(QWidget* parent)
   ui_->ListBox2->setModel(domains_model_.get());
   ui_->ausnahmen->setText(QString::fromUtf8(core::kDefaultExceptions.data(),
                                             core::kDefaultExceptions.size()));
-  const auto load = [this] { RunCommand([this] { LoadAddressFile(); }); };
-  const auto collect = [this] { RunCommand([this] { CollectAndSave(); }); };
+  const auto load = [this] { commands_.Load(); };
+  const auto collect = [this] { commands_.CollectAndSave(); };
   connect(ui_->Button1, &QPushButton::clicked, this, load);
   connect(ui_->Button2, &QPushButton::clicked, this, collect);
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
@@ -113,45 +109,46 @@ MainWindow::MainWindow(QWidget* parent)
           collect);
   ui_->ListBox1->SetAcceptsPaste(true);
   connect(ui_->ListBox1, &UniformListView::pasteRequested, this,
-          [this] { RunCommand([this] { PasteAddresses(); }); });
-  for (UniformListView* view : {ui_->ListBox1, ui_->ListBox2}) {
-    const core::StringList& list =
-        view == ui_->ListBox1 ? lists_.addresses() : lists_.domains();
+          [this] { commands_.Paste(); });
+  for (const auto& [view, list] :
+       {std::pair{ui_->ListBox1, window::ListId::kAddresses},
+        std::pair{ui_->ListBox2, window::ListId::kDomains}}) {
     connect(view, &UniformListView::copyRequested, this,
-            [this, &list](const std::vector<window::RowRange>& ranges) {
-              RunCommand([&] { CopyRows(list, ranges); });
+            [this, list = list](const std::vector<window::RowRange>& ranges) {
+              commands_.Copy(list, ranges);
             });
   }
-  for (const StringListModel* model :
-       {addresses_model_.get(), domains_model_.get()}) {
-    connect(model, &QAbstractItemModel::modelReset, this,
-            &MainWindow::ShowCounts);
-  }
-}
-
-void MainWindow::LoadSoon(const std::string& file_name) {
-  QTimer::singleShot(0, this, [this, file_name] {
-    RunCommand([this, file_name] { LoadFile(file_name); });
-  });
-}
-
-void MainWindow::ShowCounts() {
-  ui_->addressCount->setText(QString::fromStdString(
-      window::CountText(lists_.addresses().Count(), "Adresse", "Adressen")));
-  ui_->domainCount->setText(QString::fromStdString(
-      window::CountText(lists_.domains().Count(), "Domain", "Domains")));
+  ShowCounts();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::RunCommand(const std::function<void()>& command) {
-  if (running_ == nullptr) Application::RunCommand(command);
+void MainWindow::LoadSoon(std::vector<std::string> file_names) {
+  QTimer::singleShot(0, this, [this, file_names = std::move(file_names)] {
+    commands_.LoadFiles(file_names);
+  });
+}
+
+void MainWindow::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::ShowCounts() {
+  ui_->addressCount->setText(QString::fromStdString(
+      commands_.CountText(window::ListId::kAddresses)));
+  ui_->domainCount->setText(
+      QString::fromStdString(commands_.CountText(window::ListId::kDomains)));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The work ends at once, and what it made is dropped, not written.
-  if (running_ != nullptr) running_->Cancel();
-  event->accept();
+  if (commands_.MayClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -167,117 +164,90 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (running_ == nullptr && !DraggedFile(event->mimeData()).isEmpty()) {
-    event->acceptProposedAction();
-  }
+  if (!DraggedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString file_name = DraggedFile(event->mimeData());
-  if (running_ != nullptr || file_name.isEmpty()) return;
+  std::vector<std::string> files = DraggedFiles(event->mimeData());
+  if (files.empty()) return;
   event->acceptProposedAction();
   // After the drop has been answered, so that the source is not kept
-  // waiting while the file loads.
-  LoadSoon(ToBytes(file_name));
+  // waiting while the files load.
+  LoadSoon(std::move(files));
 }
 
-std::string MainWindow::ChooseFile(const QString& name,
-                                   QFileDialog::AcceptMode mode,
-                                   const QString& description,
-                                   QString& last_choice) {
+std::optional<std::string> MainWindow::ChooseFile(
+    const window::FileQuestion& question) {
   // A new dialog each time: a reused one keeps its name completer's popup
   // on screen after it closes, where it swallows the next click.
   QFileDialog dialog(this);
-  dialog.setObjectName(name);
-  // Qt's own dialog behaves alike on every desktop. No overwrite question,
-  // no default suffix, and a typed name of a missing file is accepted, so
-  // that it fails only when it is loaded.
+  dialog.setObjectName(QString::fromUtf8(question.name));
+  // Qt's own dialog behaves alike on every desktop.
   dialog.setOptions(QFileDialog::DontUseNativeDialog |
                     QFileDialog::DontConfirmOverwrite |
                     QFileDialog::HideNameFilterDetails);
-  dialog.setAcceptMode(mode);
+  dialog.setAcceptMode(question.kind == window::FileQuestion::Kind::kOpen
+                           ? QFileDialog::AcceptOpen
+                           : QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // "*" rather than "*.*": here "*.*" would hide names without a dot.
-  dialog.setNameFilter(description + QStringLiteral(" (*)"));
+  dialog.setNameFilter(QString::fromUtf8(question.description) +
+                       QStringLiteral(" (*)"));
   dialog.resize(kFileDialogSize.boundedTo(screen()->availableSize()));
   FitColumns(dialog);
-  if (!last_choice.isEmpty()) dialog.selectFile(last_choice);
+  if (!question.offer.empty()) {
+    dialog.selectFile(QFile::decodeName(question.offer.c_str()));
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return {};
+    return std::nullopt;
   }
-  last_choice = dialog.selectedFiles().constFirst();
-  return ToBytes(last_choice);
+  return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
-void MainWindow::LoadAddressFile() {
-  const std::string file_name =
-      ChooseFile(QStringLiteral("Open"), QFileDialog::AcceptOpen,
-                 QStringLiteral("Alle Dateien"), open_choice_);
-  if (!file_name.empty()) LoadFile(file_name);
+void MainWindow::RunInBackground(window::WorkState& work) {
+  BackgroundWork::Run(this, work);
 }
 
-bool MainWindow::RunListWork(const QString& label, BackgroundWork::Unit unit,
-                             const window::ListWork& work,
-                             StringListModel* changed) {
-  {
-    BackgroundWork background(this, label, unit);
-    const window::MarkRunning busy(running_, background);
-    if (!background.Run(work.run)) return false;  // stopped: nothing changes
-  }
-  if (changed == nullptr) {
-    work.apply();
-  } else {
-    const StringListModel::Change change(*changed);
-    work.apply();
-  }
-  return true;
+void MainWindow::ShowFailure(const core::Failure& failure) {
+  Application::ShowFailure(failure);
 }
 
-void MainWindow::LoadFile(const std::string& file_name) {
-  RunListWork(QStringLiteral("Adressdatei wird geladen"),
-              BackgroundWork::Unit::kBytes, lists_.LoadFile(file_name),
-              addresses_model_.get());
+StringListModel& MainWindow::ModelOf(window::ListId list) {
+  return list == window::ListId::kAddresses ? *addresses_model_
+                                            : *domains_model_;
 }
 
-void MainWindow::PasteAddresses() {
+void MainWindow::ListChanging(window::ListId list) {
+  changing_.emplace(ModelOf(list));
+}
+
+void MainWindow::ListChanged(window::ListId) {
+  changing_.reset();
+  ShowCounts();
+}
+
+std::string MainWindow::ExceptionsText() {
+  return ui_->ausnahmen->text().toStdString();
+}
+
+std::optional<std::string> MainWindow::ClipboardText() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (data == nullptr || !data->hasText()) return;  // a picture, say
-  RunListWork(
-      QStringLiteral("Adressen werden eingefügt"), BackgroundWork::Unit::kNone,
-      lists_.LoadText(data->text().toStdString()), addresses_model_.get());
+  if (data == nullptr || !data->hasText()) return std::nullopt;
+  return data->text().toStdString();
 }
 
-void MainWindow::CopyRows(const core::StringList& list,
-                          const std::vector<window::RowRange>& ranges) {
-  // Handed over as UTF-8 bytes, which X11 serves as they are: no second
+std::function<void()> MainWindow::PrepareClipboard(std::string text) {
+  // Handed over as UTF-8 bytes, which X11 serves as they are: no UTF-16
   // copy of a long text, neither now nor when another program asks.
-  RunListWork(QStringLiteral("Auswahl wird kopiert"),
-              BackgroundWork::Unit::kLines,
-              lists_.Copy<QByteArray>(list, ranges, "\n", [](QByteArray text) {
-                auto* data = new QMimeData;
-                data->setData(QStringLiteral("text/plain"), text);
-                QGuiApplication::clipboard()->setMimeData(data);
-              }));
+  auto bytes = std::make_shared<QByteArray>(
+      text.data(), static_cast<qsizetype>(text.size()));
+  return [bytes] {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), std::move(*bytes));
+    QGuiApplication::clipboard()->setMimeData(data);
+  };
 }
 
-void MainWindow::CollectAndSave() {
-  const QByteArray exceptions = ui_->ausnahmen->text().toUtf8();
-  if (!RunListWork(QStringLiteral("Domains werden gesammelt"),
-                   BackgroundWork::Unit::kLines,
-                   lists_.Collect(std::string_view(exceptions.constData(),
-                                                   exceptions.size())),
-                   domains_model_.get())) {
-    return;  // stopped: nothing added, nothing saved
-  }
-  const std::string file_name =
-      ChooseFile(QStringLiteral("Save"), QFileDialog::AcceptSave,
-                 QStringLiteral("alle Dateien"), save_choice_);
-  if (!file_name.empty()) SaveDomains(file_name);
-}
+void MainWindow::HideWindow() { hide(); }
 
-void MainWindow::SaveDomains(const std::string& file_name) {
-  // In the background too: a pipe or a slow device must not freeze the
-  // window, and waiting on one can be stopped.
-  RunListWork(QStringLiteral("Domains werden gespeichert"),
-              BackgroundWork::Unit::kNone, lists_.Save(file_name));
-}
+void MainWindow::CloseWindow() { close(); }

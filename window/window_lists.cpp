@@ -1,5 +1,6 @@
 #include "window/window_lists.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -47,11 +48,34 @@ ListWork ReplaceAddresses(
 
 }  // namespace
 
-ListWork WindowLists::LoadFile(std::string file_name) {
+ListWork WindowLists::LoadFiles(std::vector<std::string> file_names) {
   return ReplaceAddresses(
-      addresses_, [file_name = std::move(file_name)](
+      addresses_, [file_names = std::move(file_names)](
                       core::StringList& list, const core::Progress& progress) {
-        core::LoadLinesFromFile(list, file_name, progress);
+        // Bytes counted on from the files before, so that the count only
+        // grows.
+        std::uint64_t read_before = 0;
+        std::uint64_t read = 0;
+        const core::Progress counted = [&](std::uint64_t done,
+                                           std::uint64_t total) {
+          read = done;
+          return !progress || progress(read_before + done, read_before + total);
+        };
+        core::LoadLinesFromFile(list, file_names.front(), counted);
+        core::StringList more(core::StringList::Order::kAsAdded, kMaxRows);
+        for (std::size_t i = 1; i < file_names.size(); ++i) {
+          read_before += std::exchange(read, 0);
+          try {
+            core::LoadLinesFromFile(more, file_names[i], counted);
+          } catch (const core::Failure&) {
+            list = core::StringList(core::StringList::Order::kAsAdded,
+                                    kMaxRows);  // leaves the list as it was
+            throw;
+          }
+          for (std::size_t line = 0; line < more.Count(); ++line) {
+            list.Add(more[line]);
+          }
+        }
       });
 }
 
@@ -82,6 +106,22 @@ ListWork WindowLists::Collect(std::string_view exceptions) {
             if (made->complete) domains_ = std::move(made->list);
             if (made->failure) std::rethrow_exception(made->failure);
           }};
+}
+
+ListWork WindowLists::Copy(
+    const core::StringList& list, std::vector<RowRange> ranges,
+    std::string line_end,
+    std::function<std::function<void()>(std::string)> prepare) const {
+  auto hand_over = std::make_shared<std::function<void()>>();
+  return {[&list, ranges = std::move(ranges), line_end = std::move(line_end),
+           cut_length = CutLength(list), prepare = std::move(prepare),
+           hand_over](const core::Progress& progress) mutable {
+            std::string text;
+            AppendRows(list, std::move(ranges), cut_length, line_end, progress,
+                       text);
+            *hand_over = prepare(std::move(text));
+          },
+          [hand_over] { (*hand_over)(); }};
 }
 
 ListWork WindowLists::Save(std::string file_name) {

@@ -39,10 +39,11 @@ class WindowLists {
   const core::StringList& addresses() const { return addresses_; }
   const core::StringList& domains() const { return domains_; }
 
-  // "laden": replaces the addresses by the lines of `file_name` (bytes, as
-  // the system names it). On a failure, a refused line keeps the lines
-  // before it; any other failure leaves the list as it was.
-  ListWork LoadFile(std::string file_name);
+  // "laden": replaces the addresses by the lines of `file_names` (UTF-8 on
+  // Windows, bytes as the system names them elsewhere), one file after the
+  // other. On a failure, a refused line keeps the lines before it; any
+  // other failure leaves the list as it was.
+  ListWork LoadFiles(std::vector<std::string> file_names);
 
   // Replaces the addresses by the lines of `text`, read as a loaded file
   // is: what a paste does.
@@ -57,11 +58,13 @@ class WindowLists {
   ListWork Save(std::string file_name);
 
   // The rows `ranges` of `list` (one of these two), as AppendRows() puts
-  // them into a `Text`, handed to `take` by `apply`. Stopped, nothing is
-  // handed over.
-  template <typename Text>
-  ListWork Copy(const core::StringList& list, std::vector<RowRange> ranges,
-                std::string line_end, std::function<void(Text)> take) const;
+  // them into a text. `run` hands the text to `prepare`, which makes of it
+  // what the clipboard takes; `apply` calls what `prepare` returned, to
+  // hand it over. Stopped, nothing is handed over.
+  ListWork Copy(
+      const core::StringList& list, std::vector<RowRange> ranges,
+      std::string line_end,
+      std::function<std::function<void()>(std::string)> prepare) const;
 
   // Entries of this length in the domains may have been cut inside a
   // character.
@@ -71,20 +74,6 @@ class WindowLists {
   core::StringList addresses_{core::StringList::Order::kAsAdded, kMaxRows};
   core::StringList domains_{core::StringList::Order::kSorted, kMaxRows};
 };
-
-template <typename Text>
-ListWork WindowLists::Copy(const core::StringList& list,
-                           std::vector<RowRange> ranges, std::string line_end,
-                           std::function<void(Text)> take) const {
-  auto text = std::make_shared<Text>();
-  return {[&list, ranges = std::move(ranges), line_end = std::move(line_end),
-           cut_length = CutLength(list),
-           text](const core::Progress& progress) mutable {
-            AppendRows(list, std::move(ranges), cut_length, line_end, progress,
-                       *text);
-          },
-          [text, take = std::move(take)] { take(std::move(*text)); }};
-}
 
 }  // namespace window
 

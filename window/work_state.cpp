@@ -1,12 +1,21 @@
 #include "window/work_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace window {
+namespace {
 
-void WorkState::Run(const std::function<void(const core::Progress&)>& work) {
+std::chrono::milliseconds dialog_delay_setting{1000};
+
+}  // namespace
+
+WorkState::WorkState(std::string label, ProgressUnit unit, Work work)
+    : label_(std::move(label)), unit_(unit), work_(std::move(work)) {}
+
+void WorkState::Run() {
   try {
-    work([this](std::uint64_t done, std::uint64_t total) {
+    work_([this](std::uint64_t done, std::uint64_t total) {
       done_ = done;
       total_ = total;
       return !cancelled_;
@@ -19,18 +28,30 @@ void WorkState::Run(const std::function<void(const core::Progress&)>& work) {
   finished_ = true;
 }
 
-std::string WorkState::Text(const std::string& label, ProgressUnit unit) const {
+bool WorkState::ShowsDialog(std::chrono::steady_clock::duration running) const {
+  return !cancelled_ && running >= dialog_delay_setting;
+}
+
+std::chrono::milliseconds WorkState::dialog_delay() {
+  return dialog_delay_setting;
+}
+
+void WorkState::SetDialogDelay(std::chrono::milliseconds delay) {
+  dialog_delay_setting = delay;
+}
+
+std::string WorkState::Text() const {
   // "…", since the work goes on.
-  std::string text = label + " \xE2\x80\xA6";
-  const std::string counted = ProgressText(unit, done_, total_);
+  std::string text = label_ + " \xE2\x80\xA6";
+  const std::string counted = ProgressText(unit_, done_, total_);
   if (!counted.empty()) text += "\n" + counted;
   return text;
 }
 
-std::optional<int> WorkState::Thousandths(ProgressUnit unit) const {
+std::optional<int> WorkState::Thousandths() const {
   const std::uint64_t done = done_;
   const std::uint64_t total = total_;
-  if (unit == ProgressUnit::kNone || total == 0) return std::nullopt;
+  if (unit_ == ProgressUnit::kNone || total == 0) return std::nullopt;
   return static_cast<int>(std::min(done, total) * 1000 / total);
 }
 

@@ -2,6 +2,7 @@
 #define DOMAINSAMMLER_WINDOW_WORK_STATE_H_
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -13,56 +14,60 @@
 
 namespace window {
 
-// What one long operation shares between its worker thread and the window
-// that waits for it: how far it has got, whether the user asked it to stop,
-// and how it ended. The worker calls Run(); the window reads the counts and
-// asks to stop through atomics only, and calls Outcome() once the worker's
-// thread has been joined.
+// One long operation, shared between its worker thread and the window that
+// waits for it, and what its progress dialog shows: how far it has got,
+// whether the user asked it to stop, and how it ended. The worker calls
+// Run(); the window reads the counts and asks to stop through atomics only,
+// and calls Outcome() once the worker's thread has been joined.
 class WorkState {
  public:
-  // Runs `work` on the calling thread, the worker's, handing it the Progress
-  // to report to; keeps what it throws for Outcome().
-  void Run(const std::function<void(const core::Progress&)>& work);
+  using Work = std::function<void(const core::Progress&)>;
+
+  // `label` (UTF-8) says what is being done and names the progress dialog;
+  // `unit` is what progress counts.
+  WorkState(std::string label, ProgressUnit unit, Work work);
+
+  // Runs the work on the calling thread, the worker's; keeps what it throws
+  // for Outcome().
+  void Run();
 
   // Asks the work to stop, as "Abbrechen" does.
   void Cancel() { cancelled_ = true; }
   bool cancelled() const { return cancelled_; }
   bool finished() const { return finished_; }
 
-  // What the progress dialog says below `label`: what the work has done,
-  // counted in `unit`.
-  std::string Text(const std::string& label, ProgressUnit unit) const;
+  const std::string& label() const { return label_; }
+
+  // Whether the progress dialog shows, once the work has run for `running`:
+  // only after a while, so that quick work never flashes one, and never
+  // once the user has stopped it.
+  bool ShowsDialog(std::chrono::steady_clock::duration running) const;
+  // How long work runs before its dialog shows; tests change it.
+  static std::chrono::milliseconds dialog_delay();
+  static void SetDialogDelay(std::chrono::milliseconds delay);
+  // How often a shown dialog is drawn anew.
+  static constexpr std::chrono::milliseconds kRedrawEvery{50};
+
+  // What the progress dialog says: the label, and what the work has done.
+  std::string Text() const;
   // How far the work has got, in thousandths; nullopt while the end is
-  // unknown.
-  std::optional<int> Thousandths(ProgressUnit unit) const;
+  // unknown, which shows as a busy indicator.
+  std::optional<int> Thousandths() const;
 
   // How the work ended: false when it was stopped; rethrows what it threw,
   // except core::Cancelled. REQUIRES: Run() has returned.
   bool Outcome() const;
 
  private:
+  std::string label_;
+  ProgressUnit unit_;
+  Work work_;
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> finished_{false};
   std::atomic<std::uint64_t> done_{0};
   std::atomic<std::uint64_t> total_{0};
   bool stopped_ = false;
   std::exception_ptr thrown_;
-};
-
-// Points `running` at `work` for as long as it lives: how a window knows
-// that work is under way, and drops the commands given meanwhile.
-template <typename Work>
-class MarkRunning {
- public:
-  MarkRunning(Work*& running, Work& work) : running_(running) {
-    running_ = &work;
-  }
-  MarkRunning(const MarkRunning&) = delete;
-  MarkRunning& operator=(const MarkRunning&) = delete;
-  ~MarkRunning() { running_ = nullptr; }
-
- private:
-  Work*& running_;
 };
 
 }  // namespace window

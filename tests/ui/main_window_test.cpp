@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <semaphore>
@@ -35,6 +36,7 @@
 #include "tests/support/headless_test_main.h"
 #include "tests/support/modal_driver.h"
 #include "ui/background_work.h"
+#include "ui/single_instance.h"
 #include "ui/uniform_list_view.h"
 
 // Drives the real window the way a user does: clicks, typed file names.
@@ -64,7 +66,8 @@ class MainWindowTest : public QObject {
   void StoppedRunAddsNothingAndSavesNothing();
   void ClosingDuringWorkStopsIt();
   void DroppedFileLoadsLikeLaden();
-  void DropsOfSeveralFilesOrAFolderAreRefused();
+  void DropsOfSeveralFilesLoadTogether();
+  void DroppedFolderIsNamedInABox();
   void EnterPressesTheFocusedButton_data();
   void EnterPressesTheFocusedButton();
   void ClosingDuringProgressStopsIt();
@@ -82,7 +85,7 @@ class MainWindowTest : public QObject {
   void CountsFollowEveryChange();
   void ShortcutsRunTheCommands();
   void FileNamedAtStartLoads();
-  void SecondFileNameIsAUsageError();
+  void SecondStartHandsItsFilesToTheWindow();
   void TypingFindsRows();
 
  private:
@@ -451,10 +454,10 @@ void MainWindowTest::StoppedLoadKeepsAddressList() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
   const QString fifo = dir_->filePath(QStringLiteral("fifo"));
   QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  BackgroundWork::SetShowProgressAfter(200);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(200));
   StopNextWork();
   Load(fifo);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
   QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
@@ -465,7 +468,7 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
     lines += "u@d" + QByteArray::number(i) + ".de\n";
   }
   Load(WriteFile(QStringLiteral("many.txt"), lines));
-  BackgroundWork::SetShowProgressAfter(0);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   BackgroundWork::SetThreadStarter(StartOnceStopped);
   StopNextWork([] { stop_clicked.release(); });
   bool save_offered = false;
@@ -475,7 +478,7 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
   });
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
   BackgroundWork::SetThreadStarter(nullptr);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(Rows("ListBox2"), QStringList());
   QVERIFY(!save_offered);
 }
@@ -508,22 +511,37 @@ void MainWindowTest::DroppedFileLoadsLikeLaden() {
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 }
 
-void MainWindowTest::DropsOfSeveralFilesOrAFolderAreRefused() {
+void MainWindowTest::DropsOfSeveralFilesLoadTogether() {
   const QString first = WriteFile(QStringLiteral("a.txt"), "a@b.de\n");
   const QString second = WriteFile(QStringLiteral("b.txt"), "c@d.de\n");
-  const QList<QList<QUrl>> refused = {
-      {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)},
-      {QUrl::fromLocalFile(dir_->path())},
-      {QUrl(QStringLiteral("https://example.com/a.txt"))},
-  };
-  for (const QList<QUrl>& urls : refused) {
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(window_->rect().center(), Qt::CopyAction, &data,
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+  QDragEnterEvent enter(window_->rect().center(), Qt::CopyAction, &files,
+                        Qt::LeftButton, {});
+  QApplication::sendEvent(window_.get(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(window_->rect().center(), Qt::CopyAction, &files,
+                  Qt::LeftButton, {});
+  QApplication::sendEvent(window_.get(), &drop);
+  QTRY_COMPARE(Rows("ListBox1"),
+               (QStringList{QStringLiteral("a@b.de"), QStringLiteral("c@d.de")}));
+
+  QMimeData web;
+  web.setUrls({QUrl(QStringLiteral("https://example.com/a.txt"))});
+  QDragEnterEvent refused(window_->rect().center(), Qt::CopyAction, &web,
                           Qt::LeftButton, {});
-    QApplication::sendEvent(window_.get(), &enter);
-    QVERIFY(!enter.isAccepted());
-  }
+  QApplication::sendEvent(window_.get(), &refused);
+  QVERIFY(!refused.isAccepted());
+}
+
+void MainWindowTest::DroppedFolderIsNamedInABox() {
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  Drop(dir_->path());
+  QTRY_COMPARE(shown.text,
+               QStringLiteral("%1 ist ein Ordner, keine Datei.").arg(dir_->path()));
+  QCOMPARE(Rows("ListBox1"), QStringList());
 }
 
 void MainWindowTest::EnterPressesTheFocusedButton_data() {
@@ -566,14 +584,14 @@ QString SilentPipe(const QTemporaryDir& dir) {
 void MainWindowTest::ClosingDuringProgressStopsIt() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
   const QString fifo = SilentPipe(*dir_);
-  BackgroundWork::SetShowProgressAfter(0);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   bool blocked = true;
   test::OnNextDialog<QProgressDialog>([this, &blocked](QProgressDialog*) {
     blocked = QApplication::activeModalWidget() != nullptr;
     window_->close();
   });
   Load(fifo);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QVERIFY(!blocked);
   QVERIFY(!window_->isVisible());
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
@@ -581,7 +599,7 @@ void MainWindowTest::ClosingDuringProgressStopsIt() {
 
 void MainWindowTest::ProgressDialogIsNamed() {
   const QString fifo = SilentPipe(*dir_);
-  BackgroundWork::SetShowProgressAfter(0);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   QString name;
   test::OnNextDialog<QProgressDialog>([&name](QProgressDialog* dialog) {
     name =
@@ -589,7 +607,7 @@ void MainWindowTest::ProgressDialogIsNamed() {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
   });
   Load(fifo);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(name, QStringLiteral("Adressdatei wird geladen"));
 }
 
@@ -612,7 +630,7 @@ void MainWindowTest::ProgressCountsBytesReadInGerman() {
     seen.acquire();
     if (fd >= 0) close(fd);
   });
-  BackgroundWork::SetShowProgressAfter(0);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   QString shown;
   test::OnNextDialog<QProgressDialog>([&shown](QProgressDialog* dialog) {
     const bool counted = QTest::qWaitFor(
@@ -625,7 +643,7 @@ void MainWindowTest::ProgressCountsBytesReadInGerman() {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
   });
   Load(fifo);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   seen.release();
   // A writer still waiting for its reader is let go.
   close(open(name.constData(), O_RDONLY | O_NONBLOCK));
@@ -769,7 +787,7 @@ void MainWindowTest::StoppedCopyLeavesClipboardAsItWas() {
   UniformListView* view = ListView(window_.get(), "ListBox1");
   view->setFocus();
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-  BackgroundWork::SetShowProgressAfter(0);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   BackgroundWork::SetThreadStarter(StartOnceStopped);
   QString name;
   test::OnNextDialog<QProgressDialog>([&name](QProgressDialog* dialog) {
@@ -779,7 +797,7 @@ void MainWindowTest::StoppedCopyLeavesClipboardAsItWas() {
   });
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
   BackgroundWork::SetThreadStarter(nullptr);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(name, QStringLiteral("Auswahl wird kopiert"));
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
@@ -822,7 +840,7 @@ void MainWindowTest::PasteReplacesAddressesAsALoadWould() {
 void MainWindowTest::PasteWhileWorkRunsIsIgnored() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
   const QString fifo = SilentPipe(*dir_);
-  BackgroundWork::SetShowProgressAfter(0);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   test::OnNextDialog<QProgressDialog>([this](QProgressDialog* dialog) {
     QGuiApplication::clipboard()->setText(QStringLiteral("x@y.de"));
     QTest::keyClick(ListView(window_.get(), "ListBox1"), Qt::Key_V,
@@ -830,7 +848,7 @@ void MainWindowTest::PasteWhileWorkRunsIsIgnored() {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
   });
   Load(fifo);
-  BackgroundWork::SetShowProgressAfter(1000);
+  window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
 }
 
@@ -878,34 +896,47 @@ void MainWindowTest::ShortcutsRunTheCommands() {
 
 void MainWindowTest::FileNamedAtStartLoads() {
   window_->LoadSoon(
-      QFile::encodeName(WriteFile(QStringLiteral("a.txt"), "a@b.de\n"))
-          .toStdString());
+      {QFile::encodeName(WriteFile(QStringLiteral("a.txt"), "a@b.de\n"))
+           .toStdString()});
   QTRY_COMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 
   test::ShownBox shown;
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
-  window_->LoadSoon(QFile::encodeName(missing).toStdString());
+  window_->LoadSoon({QFile::encodeName(missing).toStdString()});
   QTRY_COMPARE(
       shown.text,
       QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 }
 
-void MainWindowTest::SecondFileNameIsAUsageError() {
+// A later start of the program hands its files, named relative to its own
+// folder, to the window open already, and ends.
+void MainWindowTest::SecondStartHandsItsFilesToTheWindow() {
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer ends a process that starts a thread after it forked
   // with threads running, as this one does once the program is started.
   QSKIP("runs the program as a child process");
 #endif
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_->path()));
+  const SingleInstance later_starts(*window_);
+  WriteFile(QStringLiteral("a.txt"), "a@b.de\n");
+  const QString second = WriteFile(QStringLiteral("b.txt"), "c@d.de\n");
   QProcess program;
+  program.setWorkingDirectory(dir_->path());
   program.start(QStringLiteral(DOMAINSAMMLER_GUI),
-                {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+                {QStringLiteral("a.txt"), second});
   QVERIFY(program.waitForFinished(30000));
-  QCOMPARE(program.exitCode(), 2);
-  QVERIFY(program.readAllStandardError().contains(
-      "domainsammler: mehr als eine Adressdatei"));
+  QCOMPARE(program.exitCode(), 0);
+  QTRY_COMPARE(Rows("ListBox1"),
+               (QStringList{QStringLiteral("a@b.de"), QStringLiteral("c@d.de")}));
+  if (runtime.isNull()) {
+    qunsetenv("XDG_RUNTIME_DIR");
+  } else {
+    qputenv("XDG_RUNTIME_DIR", runtime);
+  }
 }
 
 // Typed letters move to the first row that starts with them; the sorted

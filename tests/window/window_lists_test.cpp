@@ -42,10 +42,10 @@ class WindowListsTest : public ::testing::Test {
 };
 
 TEST_F(WindowListsTest, LoadReplacesAndFailureKeepsTheList) {
-  Finish(lists_.LoadFile(File("a.txt", "a@b.de\r\nc@d.de\r\n")));
+  Finish(lists_.LoadFiles({File("a.txt", "a@b.de\r\nc@d.de\r\n")}));
   EXPECT_EQ(Entries(lists_.addresses()), (Lines{"a@b.de", "c@d.de"}));
   const std::string missing = dir_.File("fehlt.txt");
-  EXPECT_EQ(FailureOf([&] { Finish(lists_.LoadFile(missing)); }),
+  EXPECT_EQ(FailureOf([&] { Finish(lists_.LoadFiles({missing})); }),
             "Datei " + missing + " kann nicht geöffnet werden");
   EXPECT_EQ(Entries(lists_.addresses()), (Lines{"a@b.de", "c@d.de"}));
   Finish(lists_.LoadText("x@y.de\nz@y.de"));
@@ -85,16 +85,18 @@ TEST_F(WindowListsTest, CopyTakesSelectedRowsInOrder) {
                          "\xC3\xBC\n"));
   Finish(lists_.Collect(""));
   std::string copied = "old";
-  const auto take = [&copied](std::string text) { copied = std::move(text); };
-  Finish(lists_.Copy<std::string>(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}},
+  const auto take = [&copied](std::string text) {
+    return [&copied, text] { copied = text; };
+  };
+  Finish(lists_.Copy(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}},
                                   "\r\n", take));
   EXPECT_EQ(copied, "c@x.de\r\n\xC3\xA4@y.de\r\nb@z.de\r\nd@w.de");
-  Finish(lists_.Copy<std::string>(lists_.domains(), {{0, 0}}, "\n", take));
+  Finish(lists_.Copy(lists_.domains(), {{0, 0}}, "\n", take));
   EXPECT_EQ(copied, std::string(254, 'q') + "\xEF\xBF\xBD");
 
   copied = "old";
   EXPECT_FALSE(
-      Finish(lists_.Copy<std::string>(lists_.addresses(), {{0, 4}}, "\n", take),
+      Finish(lists_.Copy(lists_.addresses(), {{0, 4}}, "\n", take),
              [](std::uint64_t, std::uint64_t) { return false; }));
   EXPECT_EQ(copied, "old");
 }
@@ -108,27 +110,50 @@ namespace {
 // How long work ended, as the window learns it once the worker is done,
 // and what its progress dialog says meanwhile.
 TEST(WorkStateTest, TellsProgressAndHowWorkEnded) {
-  WorkState counted;
-  counted.Run([&counted](const core::Progress& progress) {
-    progress(1234, 5678);
-    EXPECT_EQ(counted.Text("Domains werden gesammelt", ProgressUnit::kLines),
-              "Domains werden gesammelt \xE2\x80\xA6\n1.234 von 5.678 Zeilen");
-    EXPECT_EQ(counted.Thousandths(ProgressUnit::kLines), 217);
-    EXPECT_EQ(counted.Thousandths(ProgressUnit::kNone), std::nullopt);
-  });
+  WorkState* shown = nullptr;
+  WorkState counted("Domains werden gesammelt", ProgressUnit::kLines,
+                    [&shown](const core::Progress& progress) {
+                      progress(1234, 5678);
+                      EXPECT_EQ(shown->Text(),
+                                "Domains werden gesammelt \xE2\x80\xA6\n"
+                                "1.234 von 5.678 Zeilen");
+                      EXPECT_EQ(shown->Thousandths(), 217);
+                    });
+  shown = &counted;
+  counted.Run();
   EXPECT_TRUE(counted.finished());
   EXPECT_TRUE(counted.Outcome());
 
-  WorkState stopped;
+  WorkState uncounted("Domains werden gespeichert", ProgressUnit::kNone,
+                      [](const core::Progress& progress) { progress(1, 2); });
+  uncounted.Run();
+  EXPECT_EQ(uncounted.Thousandths(), std::nullopt);
+  EXPECT_EQ(uncounted.Text(), "Domains werden gespeichert \xE2\x80\xA6");
+
+  WorkState stopped("", ProgressUnit::kNone,
+                    [](const core::Progress& progress) {
+                      if (!progress(0, 0)) throw core::Cancelled();
+                    });
   stopped.Cancel();
-  stopped.Run([](const core::Progress& progress) {
-    if (!progress(0, 0)) throw core::Cancelled();
-  });
+  stopped.Run();
   EXPECT_FALSE(stopped.Outcome());
 
-  WorkState failed;
-  failed.Run([](const core::Progress&) { throw core::Failure("kaputt"); });
+  WorkState failed("", ProgressUnit::kNone, [](const core::Progress&) {
+    throw core::Failure("kaputt");
+  });
+  failed.Run();
   EXPECT_EQ(FailureOf([&] { failed.Outcome(); }), "kaputt");
+}
+
+// The progress dialog shows only once work has run a while, and never once
+// the user has stopped it.
+TEST(WorkStateTest, DialogShowsAfterADelayUnlessStopped) {
+  WorkState work("", ProgressUnit::kNone, [](const core::Progress&) {});
+  const auto delay = WorkState::dialog_delay();
+  EXPECT_FALSE(work.ShowsDialog(delay - std::chrono::milliseconds(1)));
+  EXPECT_TRUE(work.ShowsDialog(delay));
+  work.Cancel();
+  EXPECT_FALSE(work.ShowsDialog(delay));
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+#include "window/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/string_lists.h"
+#include "tests/support/temp_dir.h"
+
+namespace window {
+namespace {
+
+using test::Entries;
+using test::Lines;
+
+// A window without a toolkit: answers the commands' questions from a
+// script and writes down what they asked, showed and changed.
+class FakeWindow : public WindowPort {
+ public:
+  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
+    log.push_back(std::string("ask ") + question.name + " (" +
+                  question.description + ") offering \"" + question.offer +
+                  "\"");
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void RunInBackground(WorkState& work) override {
+    log.push_back("run " + work.label());
+    if (thread_fails) {
+      throw std::system_error(
+          std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    if (while_running) std::exchange(while_running, {})(work);
+    work.Run();
+  }
+  void ShowFailure(const core::Failure& failure) override {
+    log.push_back("box " + failure.ForDisplay());
+  }
+  void ListChanging(ListId) override { ++changing; }
+  void ListChanged(ListId list) override {
+    --changing;
+    log.push_back("show " + commands->CountText(list));
+  }
+  std::string ExceptionsText() override { return exceptions; }
+  std::optional<std::string> ClipboardText() override { return clipboard; }
+  std::function<void()> PrepareClipboard(std::string text) override {
+    return [this, text] { clipboard = text; };
+  }
+  void HideWindow() override { log.push_back("hide"); }
+  void CloseWindow() override { log.push_back("close"); }
+
+  Commands* commands = nullptr;
+  std::deque<std::optional<std::string>> answers;
+  std::function<void(WorkState&)> while_running;  // once, as work starts
+  bool thread_fails = false;
+  std::string exceptions = "gmx.de";
+  std::optional<std::string> clipboard;
+  int changing = 0;
+  std::vector<std::string> log;
+};
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  CommandsTest() { window_.commands = &commands_; }
+  ~CommandsTest() override { EXPECT_EQ(window_.changing, 0); }
+
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.File(name);
+    test::WriteBytes(path, bytes);
+    return path;
+  }
+  std::vector<std::string> TakeLog() { return std::exchange(window_.log, {}); }
+
+  test::TempDir dir_;
+  FakeWindow window_;
+  Commands commands_{window_};
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
+  const std::string addresses = File("a.txt", "a@Firma.de\nb@gmx.de\nohne\n");
+  const std::string saved = dir_.File("domains.txt");
+  window_.answers = {addresses, saved};
+  commands_.Load();
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog(),
+            (Log{"ask Open (Alle Dateien) offering \"\"",
+                 "run Adressdatei wird geladen", "show 3 Adressen",
+                 "run Domains werden gesammelt", "show 1 Domain",
+                 "ask Save (alle Dateien) offering \"\"",
+                 "run Domains werden gespeichert"}));
+  EXPECT_EQ(test::ReadBytes(saved), "firma.de\r\n");
+
+  // Each dialog offers the name chosen in it last.
+  commands_.Load();
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien) offering \"" +
+                                addresses + "\"",
+                            "run Domains werden gesammelt", "show 1 Domain",
+                            "ask Save (alle Dateien) offering \"" + saved +
+                                "\""}));
+}
+
+// A stopped step changes nothing and ends the command.
+TEST_F(CommandsTest, StoppedStepChangesNothing) {
+  window_.answers = {File("a.txt", "a@alt.de\n")};
+  commands_.Load();
+  window_.answers = {File("b.txt", "b@neu.de\n")};
+  window_.while_running = [](WorkState& work) { work.Cancel(); };
+  commands_.Load();
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@alt.de"});
+
+  TakeLog();
+  window_.while_running = [](WorkState& work) { work.Cancel(); };
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog(), Log{"run Domains werden gesammelt"});  // no question
+  EXPECT_EQ(Entries(commands_.lists().domains()), Lines{});
+
+  const std::string saved = File("domains.txt", "alt\r\n");
+  window_.answers = {saved};
+  commands_.CollectAndSave();
+  window_.answers = {saved};
+  window_.while_running = [](WorkState& work) { work.Cancel(); };
+  commands_.CollectAndSave();
+  EXPECT_EQ(test::ReadBytes(saved), "alt.de\r\n");
+}
+
+TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
+  window_.answers = {File("a.txt", "a@alt.de\n")};
+  commands_.Load();
+  window_.answers = {std::nullopt};
+  commands_.CollectAndSave();
+  TakeLog();
+
+  const std::string missing = dir_.File("fehlt.txt");
+  window_.answers = {missing};
+  commands_.Load();
+  const std::string nowhere = dir_.File("fehlt/domains.txt");
+  window_.answers = {nowhere};
+  commands_.CollectAndSave();
+  window_.thread_fails = true;
+  commands_.Paste();
+  window_.clipboard = "x@neu.de";
+  commands_.Paste();
+  EXPECT_EQ(TakeLog(),
+            (Log{"ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") +
+                     "\"",
+                 "run Adressdatei wird geladen", "show 1 Adresse",
+                 "box Datei " + missing + " kann nicht geöffnet werden.",
+                 "run Domains werden gesammelt", "show 1 Domain",
+                 "ask Save (alle Dateien) offering \"\"",
+                 "run Domains werden gespeichert",
+                 "box Datei " + nowhere + " kann nicht erstellt werden.",
+                 "run Adressen werden eingefügt",
+                 "box Zu wenig Arbeitsspeicher."}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@alt.de"});
+  EXPECT_EQ(Entries(commands_.lists().domains()), Lines{"alt.de"});
+}
+
+// While one command runs, others are refused; files to load wait for
+// their turn, and load together.
+TEST_F(CommandsTest, CommandsWhileOneRunsAreRefusedAndFilesWait) {
+  const std::string first = File("a.txt", "a@eins.de\n");
+  const std::string second = File("b.txt", "b@zwei.de\n");
+  const std::string third = File("c.txt", "c@drei.de");
+  window_.clipboard = "x@y.de";
+  window_.while_running = [&](WorkState&) {
+    EXPECT_TRUE(commands_.busy());
+    commands_.Load();
+    commands_.CollectAndSave();
+    commands_.Paste();
+    commands_.Copy(ListId::kAddresses, {{0, 0}});
+    commands_.LoadFiles({second});
+    commands_.LoadFiles({third});
+  };
+  commands_.LoadFiles({first});
+  EXPECT_FALSE(commands_.busy());
+  EXPECT_EQ(TakeLog(), (Log{"run Adressdatei wird geladen", "show 1 Adresse",
+                            "run Adressdateien werden geladen",
+                            "show 2 Adressen"}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()),
+            (Lines{"b@zwei.de", "c@drei.de"}));
+}
+
+TEST_F(CommandsTest, SeveralFilesLoadAsOneListAndAFolderIsNamed) {
+  commands_.LoadFiles({File("a.txt", "a@eins.de\n"), File("b.txt", "b@zwei.de")});
+  EXPECT_EQ(Entries(commands_.lists().addresses()),
+            (Lines{"a@eins.de", "b@zwei.de"}));
+  std::filesystem::create_directory(dir_.path() / "ordner");
+  const std::string folder = dir_.File("ordner");
+  TakeLog();
+  commands_.LoadFiles({File("c.txt", "c@drei.de\n"), folder});
+  EXPECT_EQ(TakeLog(), (Log{"run Adressdateien werden geladen",
+                            "show 2 Adressen",  // as they were
+                            "box " + folder + " ist ein Ordner, keine Datei."}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()),
+            (Lines{"a@eins.de", "b@zwei.de"}));
+}
+
+// Closing during work stops it, drops what it made, and closes the window
+// once it has ended; the next step never runs.
+TEST_F(CommandsTest, CloseDuringWorkStopsItAndClosesAfterwards) {
+  EXPECT_TRUE(commands_.MayClose());
+  window_.answers = {File("a.txt", "a@eins.de\n"), dir_.File("d.txt")};
+  window_.while_running = [&](WorkState& work) {
+    EXPECT_FALSE(commands_.MayClose());
+    EXPECT_TRUE(work.cancelled());
+  };
+  commands_.Load();
+  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien) offering \"\"",
+                            "run Adressdatei wird geladen", "hide", "close"}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{});
+  EXPECT_TRUE(commands_.MayClose());
+}
+
+TEST_F(CommandsTest, PasteReplacesAddressesAndCopyTakesRows) {
+  commands_.Paste();  // nothing on the clipboard: nothing runs
+  EXPECT_EQ(TakeLog(), Log{});
+  window_.clipboard = "b@zwei.de\na@\xC3\xA4ins.de\nc@drei.de";
+  commands_.Paste();
+  commands_.Copy(ListId::kAddresses, {{1, 2}});
+  commands_.Copy(ListId::kAddresses, {});
+#ifdef _WIN32
+  EXPECT_EQ(window_.clipboard, "a@\xC3\xA4ins.de\r\nc@drei.de");
+#else
+  EXPECT_EQ(window_.clipboard, "a@\xC3\xA4ins.de\nc@drei.de");
+#endif
+  EXPECT_EQ(TakeLog(), (Log{"run Adressen werden eingefügt", "show 3 Adressen",
+                            "run Auswahl wird kopiert"}));
+}
+
+}  // namespace
+}  // namespace window

@@ -1,0 +1,159 @@
+#include "window/commands.h"
+
+#include <utility>
+
+#include "window/run_command.h"
+#include "window/texts.h"
+
+namespace window {
+namespace {
+
+#ifdef _WIN32
+constexpr char kClipboardLineEnd[] = "\r\n";
+#else
+constexpr char kClipboardLineEnd[] = "\n";
+#endif
+
+// Tells `port` of a change of `list` around it, however the change ends.
+class ListChange {
+ public:
+  ListChange(WindowPort& port, ListId list) : port_(port), list_(list) {
+    port_.ListChanging(list_);
+  }
+  ListChange(const ListChange&) = delete;
+  ListChange& operator=(const ListChange&) = delete;
+  ~ListChange() { port_.ListChanged(list_); }
+
+ private:
+  WindowPort& port_;
+  ListId list_;
+};
+
+}  // namespace
+
+const core::StringList& Commands::list(ListId id) const {
+  return id == ListId::kAddresses ? lists_.addresses() : lists_.domains();
+}
+
+std::size_t Commands::CutLength(ListId id) const {
+  return lists_.CutLength(list(id));
+}
+
+std::string Commands::CountText(ListId id) const {
+  return id == ListId::kAddresses
+             ? window::CountText(lists_.addresses().Count(), "Adresse",
+                                 "Adressen")
+             : window::CountText(lists_.domains().Count(), "Domain",
+                                 "Domains");
+}
+
+void Commands::Run(const std::function<void()>& command) {
+  if (busy_) return;
+  busy_ = true;
+  RunCommand(command,
+             [this](const core::Failure& failure) { port_.ShowFailure(failure); });
+  busy_ = false;
+  if (close_requested_) {
+    port_.CloseWindow();
+  } else if (!waiting_files_.empty()) {
+    Run([this, file_names = std::exchange(waiting_files_, {})] {
+      LoadNow(file_names);
+    });
+  }
+}
+
+bool Commands::RunWork(const std::string& label, ProgressUnit unit,
+                       const ListWork& work, std::optional<ListId> changed) {
+  if (close_requested_) return false;
+  {
+    WorkState state(label, unit, work.run);
+    running_ = &state;
+    struct Done {
+      ~Done() { running = nullptr; }
+      WorkState*& running;
+    } done{running_};
+    port_.RunInBackground(state);
+    if (!state.Outcome() || close_requested_) return false;
+  }
+  if (!changed) {
+    work.apply();
+  } else {
+    const ListChange change(port_, *changed);
+    work.apply();
+  }
+  return true;
+}
+
+void Commands::Load() {
+  Run([this] {
+    const std::optional<std::string> file_name = port_.ChooseFile(
+        {FileQuestion::Kind::kOpen, "Open", "Alle Dateien", open_choice_});
+    if (!file_name) return;
+    open_choice_ = *file_name;
+    LoadNow({*file_name});
+  });
+}
+
+void Commands::LoadFiles(std::vector<std::string> file_names) {
+  if (file_names.empty()) return;
+  if (busy_) {
+    waiting_files_.insert(waiting_files_.end(), file_names.begin(),
+                          file_names.end());
+    return;
+  }
+  Run([this, &file_names] { LoadNow(file_names); });
+}
+
+void Commands::LoadNow(const std::vector<std::string>& file_names) {
+  RunWork(file_names.size() == 1 ? "Adressdatei wird geladen"
+                                 : "Adressdateien werden geladen",
+          ProgressUnit::kBytes, lists_.LoadFiles(file_names),
+          ListId::kAddresses);
+}
+
+void Commands::Paste() {
+  Run([this] {
+    std::optional<std::string> text = port_.ClipboardText();
+    if (!text) return;
+    RunWork("Adressen werden eingefügt", ProgressUnit::kNone,
+            lists_.LoadText(std::move(*text)), ListId::kAddresses);
+  });
+}
+
+void Commands::Copy(ListId id, std::vector<RowRange> rows) {
+  if (rows.empty()) return;
+  Run([this, id, &rows] {
+    RunWork("Auswahl wird kopiert", ProgressUnit::kLines,
+            lists_.Copy(list(id), std::move(rows), kClipboardLineEnd,
+                        [this](std::string text) {
+                          return port_.PrepareClipboard(std::move(text));
+                        }));
+  });
+}
+
+void Commands::CollectAndSave() {
+  Run([this] {
+    if (!RunWork("Domains werden gesammelt", ProgressUnit::kLines,
+                 lists_.Collect(port_.ExceptionsText()), ListId::kDomains)) {
+      return;  // stopped: nothing added, nothing saved
+    }
+    const std::optional<std::string> file_name = port_.ChooseFile(
+        {FileQuestion::Kind::kSave, "Save", "alle Dateien", save_choice_});
+    if (!file_name) return;
+    save_choice_ = *file_name;
+    // In the background too: a pipe or a slow device must not freeze the
+    // window, and waiting on one can be stopped.
+    RunWork("Domains werden gespeichert", ProgressUnit::kNone,
+            lists_.Save(*file_name));
+  });
+}
+
+bool Commands::MayClose() {
+  if (!busy_) return true;
+  close_requested_ = true;
+  if (running_ != nullptr) running_->Cancel();
+  port_.HideWindow();
+  return false;
+}
+
+}  // namespace window

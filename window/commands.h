@@ -1,0 +1,130 @@
+#ifndef DOMAINSAMMLER_WINDOW_COMMANDS_H_
+#define DOMAINSAMMLER_WINDOW_COMMANDS_H_
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/string_list.h"
+#include "window/copy_text.h"
+#include "window/window_lists.h"
+#include "window/work_state.h"
+
+namespace window {
+
+enum class ListId { kAddresses, kDomains };
+
+// What a file dialog asks.
+struct FileQuestion {
+  enum class Kind { kOpen, kSave };
+  Kind kind;
+  const char* name;          // the dialog's name: "Open", "Save"
+  const char* description;   // its one filter, which shows every file
+  const std::string& offer;  // the name chosen last time; empty at first
+};
+
+// What the commands need of a window's toolkit: its dialogs, its clipboard,
+// its way of waiting for work, and its lists and fields. Each window
+// implements it; every call comes on the window's thread, unless it says
+// otherwise. Texts and paths are UTF-8.
+class WindowPort {
+ public:
+  virtual ~WindowPort() = default;
+
+  // Asks for a file; nullopt when the user cancels. No question before a
+  // file is replaced, no default extension, and a typed name of a missing
+  // file is taken as typed, so that it fails only when it is read.
+  virtual std::optional<std::string> ChooseFile(
+      const FileQuestion& question) = 0;
+
+  // Runs `work` on a worker thread and returns once it has ended, keeping
+  // the window live meanwhile: a busy cursor, and the progress dialog that
+  // `work` describes, whose "Abbrechen" calls work.Cancel(). Throws
+  // std::system_error when the system has no thread to give.
+  virtual void RunInBackground(WorkState& work) = 0;
+
+  // Tells the user of `failure` in a box; returns once it is closed.
+  virtual void ShowFailure(const core::Failure& failure) = 0;
+
+  // Around every change of a list: its view forgets what it showed, then
+  // shows the list and its count (Commands::CountText()) anew.
+  virtual void ListChanging(ListId list) = 0;
+  virtual void ListChanged(ListId list) = 0;
+
+  // The exceptions field's text, as typed.
+  virtual std::string ExceptionsText() = 0;
+
+  // The clipboard's text; nullopt when it holds none (a picture, say).
+  virtual std::optional<std::string> ClipboardText() = 0;
+  // Called on the worker thread: makes of `text` what the toolkit's
+  // clipboard takes, and returns what hands it over, on the window's thread.
+  virtual std::function<void()> PrepareClipboard(std::string text) = 0;
+
+  // Hides the window, which closes once the work under way has ended.
+  virtual void HideWindow() = 0;
+  virtual void CloseWindow() = 0;
+};
+
+// The window's commands, in the same steps on every toolkit: what "laden",
+// "Button2", a paste, a copy, a drop and the close button do, what their
+// progress dialogs say, and what a failure leaves. One command runs at a
+// time; a command given meanwhile is refused, except a file to load, which
+// waits for its turn. A step that the user stops changes nothing.
+class Commands {
+ public:
+  explicit Commands(WindowPort& port) : port_(port) {}
+  Commands(const Commands&) = delete;
+  Commands& operator=(const Commands&) = delete;
+
+  const WindowLists& lists() const { return lists_; }
+  const core::StringList& list(ListId id) const;
+  // Entries of this length in `id` may have been cut inside a character.
+  std::size_t CutLength(ListId id) const;
+  // What the window says beside the lists: "1.234 Adressen".
+  std::string CountText(ListId id) const;
+  // Whether a command runs, the window waiting for it.
+  bool busy() const { return busy_; }
+
+  // "laden": replaces the addresses by the lines of a file the user picks.
+  void Load();
+  // Replaces the addresses by the lines of `file_names`, in this order: for
+  // files named at start, dropped, or handed over by another start of the
+  // program. While a command runs, they wait for it to end.
+  void LoadFiles(std::vector<std::string> file_names);
+  // Replaces the addresses by the lines of the clipboard's text.
+  void Paste();
+  // Puts the rows `rows` of `id` on the clipboard, one a line.
+  void Copy(ListId id, std::vector<RowRange> rows);
+  // "Button2": adds the new domains of the addresses, then saves all of
+  // them to a file the user picks.
+  void CollectAndSave();
+  // The close button: true when the window may close now. While work runs,
+  // stops it instead, hides the window and closes it once the work has
+  // ended; what the work made is dropped, never written.
+  bool MayClose();
+
+ private:
+  void Run(const std::function<void()>& command);
+  void LoadNow(const std::vector<std::string>& file_names);
+  // Runs `work`, then, unless the user stopped it, applies it to `changed`;
+  // false when stopped.
+  bool RunWork(const std::string& label, ProgressUnit unit,
+               const ListWork& work,
+               std::optional<ListId> changed = std::nullopt);
+
+  WindowPort& port_;
+  WindowLists lists_;
+  std::string open_choice_;
+  std::string save_choice_;
+  std::vector<std::string> waiting_files_;
+  WorkState* running_ = nullptr;
+  bool busy_ = false;
+  bool close_requested_ = false;
+};
+
+}  // namespace window
+
+#endif  // DOMAINSAMMLER_WINDOW_COMMANDS_H_
