@@ -275,7 +275,8 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name) {
 
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress) {
-  const internal::UniqueFile file = internal::OpenTextFile(file_name);
+  const internal::UniqueFile file = internal::OpenForReading(file_name);
+  if (!file.valid()) throw Failure::CannotOpen(file_name);
   LoadLines(list, file.get(), file_name, progress);
 }
 

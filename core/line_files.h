@@ -13,8 +13,8 @@ namespace core {
 
 // Replaces every entry of `list` by the lines of the file `file_name`: they
 // end at CR LF, CR or LF, and a NUL byte ends the text. Throws
-// Failure::IsFolder() for a folder and Failure::CannotOpen() when the file
-// cannot be read, leaving `list` as it was; Failure::CannotInsertLine() when `list` refuses a line, keeping the
+// Failure::CannotOpen() when the file cannot be read, leaving `list` as it
+// was; Failure::CannotInsertLine() when `list` refuses a line, keeping the
 // lines before it; Failure::OutOfMemory().
 void LoadLinesFromFile(StringList& list, const std::string& file_name);
 

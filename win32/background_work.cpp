@@ -2,114 +2,56 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
-#include <utility>
 
 #include "core/utf16.h"
 
 namespace win32 {
 namespace {
 
-int show_progress_after_ms = 1000;
-constexpr UINT kLookEveryMs = 50;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
 constexpr int kThousandths = 1000;
 constexpr int kCancelId = IDCANCEL;
 constexpr wchar_t kDialogClass[] = L"DomainsammlerProgress";
 
-// The work that runs now; there is never more than one.
-BackgroundWork* running = nullptr;
-
 // The dialog's places, in pixels at 96 pixels per inch.
 constexpr int kDialogWidth = 380;
+constexpr int kDialogHeight = 120;
 constexpr int kMargin = 12;
 
-int Scaled(int pixels, HWND window) {
-  return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), 96);
-}
+// The progress dialog of one piece of work, drawn at its monitor's pixel
+// density.
+class ProgressDialog {
+ public:
+  ProgressDialog(HWND owner, window::WorkState& work);
+  ProgressDialog(const ProgressDialog&) = delete;
+  ProgressDialog& operator=(const ProgressDialog&) = delete;
+  ~ProgressDialog();
 
-}  // namespace
+  HWND hwnd() const { return dialog_; }
+  void ShowProgress();
 
-void BackgroundWork::SetShowProgressAfter(int milliseconds) {
-  show_progress_after_ms = milliseconds;
-}
+ private:
+  static LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+  void Layout(UINT dpi);
 
-BackgroundWork::BackgroundWork(HWND owner, std::string label,
-                               window::ProgressUnit unit)
-    : owner_(owner), label_(std::move(label)), unit_(unit) {}
+  window::WorkState& work_;
+  HWND dialog_ = nullptr;
+  HWND text_ = nullptr;
+  HWND bar_ = nullptr;
+  HWND cancel_ = nullptr;
+  HFONT font_ = nullptr;
+  bool marquee_ = true;
+};
 
-BackgroundWork::~BackgroundWork() {
-  if (dialog_ != nullptr) DestroyWindow(dialog_);
-  if (font_ != nullptr) DeleteObject(font_);
-}
-
-bool BackgroundWork::Run(
-    const std::function<void(const core::Progress&)>& work) {
-  const DWORD gui_thread = GetCurrentThreadId();
-  std::thread worker([this, &work, gui_thread] {
-    state_.Run(work);
-    // Wakes the loop below.
-    PostThreadMessageW(gui_thread, WM_NULL, 0, 0);
-  });
-  running = this;
-  started_ = GetTickCount();
-  const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-  const UINT_PTR timer = SetTimer(nullptr, 0, kLookEveryMs, OnTimer);
-  bool quit = false;
-  WPARAM quit_code = 0;
-  MSG message;
-  while (!state_.finished()) {
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-      quit = true;
-      quit_code = message.wParam;
-      Cancel();
-      continue;
-    }
-    if ((dialog_ != nullptr && IsDialogMessageW(dialog_, &message)) ||
-        IsDialogMessageW(owner_, &message)) {
-      continue;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  KillTimer(nullptr, timer);
-  worker.join();
-  running = nullptr;
-  SetCursor(before);
-  if (quit) PostQuitMessage(static_cast<int>(quit_code));
-  return state_.Outcome();
-}
-
-void CALLBACK BackgroundWork::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-  BackgroundWork* work = running;
-  if (work == nullptr || work->state_.finished()) return;
-  if (work->dialog_ == nullptr) {
-    // Until it shows, the window only waits, leaving the machine to the
-    // worker.
-    if (work->state_.cancelled() ||
-        static_cast<int>(GetTickCount() - work->started_) <
-            show_progress_after_ms) {
-      return;
-    }
-    work->MakeDialog();
-  }
-  work->ShowProgress();
-}
-
-LRESULT CALLBACK BackgroundWork::DialogProc(HWND dialog, UINT message, WPARAM w,
-                                            LPARAM l) {
-  BackgroundWork* work = running;
-  const bool cancel =
-      (message == WM_COMMAND && LOWORD(w) == kCancelId) || message == WM_CLOSE;
-  if (cancel && work != nullptr) {
-    work->Cancel();
-    EnableWindow(GetDlgItem(dialog, kCancelId), FALSE);
-    return 0;
-  }
-  return DefWindowProcW(dialog, message, w, l);
-}
-
-void BackgroundWork::MakeDialog() {
+ProgressDialog::ProgressDialog(HWND owner, window::WorkState& work)
+    : work_(work) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -120,51 +62,91 @@ void BackgroundWork::MakeDialog() {
   window_class.lpszClassName = kDialogClass;
   RegisterClassExW(&window_class);  // fails harmlessly when registered
 
-  const auto scaled = [this](int pixels) { return Scaled(pixels, owner_); };
-  RECT frame{0, 0, scaled(kDialogWidth), scaled(120)};
+  const UINT dpi = GetDpiForWindow(owner);
+  RECT frame{0, 0, MulDiv(kDialogWidth, dpi, 96),
+             MulDiv(kDialogHeight, dpi, 96)};
   AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE,
-                           WS_EX_DLGMODALFRAME, GetDpiForWindow(owner_));
+                           WS_EX_DLGMODALFRAME, dpi);
   RECT owner_frame{};
-  GetWindowRect(owner_, &owner_frame);
+  GetWindowRect(owner, &owner_frame);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   // Not modal: the window and its close button stay usable.
   dialog_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
-                            kDialogClass, core::Widen(label_).c_str(),
+                            kDialogClass, core::Widen(work.label()).c_str(),
                             WS_POPUP | WS_CAPTION | WS_SYSMENU,
                             (owner_frame.left + owner_frame.right - width) / 2,
                             (owner_frame.top + owner_frame.bottom - height) / 2,
-                            width, height, owner_, nullptr, instance, nullptr);
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics,
-                             0, GetDpiForWindow(owner_));
-  font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-  const int inner = scaled(kDialogWidth - 2 * kMargin);
-  text_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT,
-                          scaled(kMargin), scaled(kMargin), inner, scaled(34),
-                          dialog_, nullptr, instance, nullptr);
+                            width, height, owner, nullptr, instance, nullptr);
+  SetWindowLongPtrW(dialog_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  text_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0,
+                          0, 0, 0, dialog_, nullptr, instance, nullptr);
   bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"",
-                         WS_CHILD | WS_VISIBLE | PBS_MARQUEE, scaled(kMargin),
-                         scaled(50), inner, scaled(16), dialog_, nullptr,
-                         instance, nullptr);
+                         WS_CHILD | WS_VISIBLE | PBS_MARQUEE, 0, 0, 0, 0,
+                         dialog_, nullptr, instance, nullptr);
   SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 0);
   SendMessageW(bar_, PBM_SETRANGE32, 0, kThousandths);
-  const HWND cancel = CreateWindowExW(
+  cancel_ = CreateWindowExW(
       0, L"BUTTON", L"Abbrechen",
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-      scaled(kDialogWidth - kMargin - 90), scaled(76), scaled(90), scaled(26),
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
       dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)),
       instance, nullptr);
-  for (const HWND control : {text_, cancel}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  }
+  Layout(dpi);
   ShowWindow(dialog_, SW_SHOWNOACTIVATE);
 }
 
-void BackgroundWork::ShowProgress() {
-  SetWindowTextW(text_, core::Widen(state_.Text(label_, unit_)).c_str());
-  const std::optional<int> thousandths = state_.Thousandths(unit_);
+ProgressDialog::~ProgressDialog() {
+  DestroyWindow(dialog_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void ProgressDialog::Layout(UINT dpi) {
+  const auto scaled = [dpi](int pixels) {
+    return MulDiv(pixels, static_cast<int>(dpi), 96);
+  };
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics,
+                             0, dpi);
+  const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  const int inner = scaled(kDialogWidth - 2 * kMargin);
+  MoveWindow(text_, scaled(kMargin), scaled(kMargin), inner, scaled(34), TRUE);
+  MoveWindow(bar_, scaled(kMargin), scaled(50), inner, scaled(16), TRUE);
+  MoveWindow(cancel_, scaled(kDialogWidth - kMargin - 90), scaled(76),
+             scaled(90), scaled(26), TRUE);
+  for (const HWND control : {text_, cancel_}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = font;
+}
+
+LRESULT CALLBACK ProgressDialog::DialogProc(HWND hwnd, UINT message, WPARAM w,
+                                            LPARAM l) {
+  auto* dialog =
+      reinterpret_cast<ProgressDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (dialog == nullptr) return DefWindowProcW(hwnd, message, w, l);
+  if ((message == WM_COMMAND && LOWORD(w) == kCancelId) ||
+      message == WM_CLOSE) {
+    dialog->work_.Cancel();
+    EnableWindow(dialog->cancel_, FALSE);
+    return 0;
+  }
+  if (message == WM_DPICHANGED) {
+    const auto* suggested = reinterpret_cast<const RECT*>(l);
+    SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left,
+                 suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    dialog->Layout(HIWORD(w));
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, w, l);
+}
+
+void ProgressDialog::ShowProgress() {
+  SetWindowTextW(text_, core::Widen(work_.Text()).c_str());
+  const std::optional<int> thousandths = work_.Thousandths();
   if (thousandths.has_value() == marquee_) {
     marquee_ = !thousandths;
     const LONG_PTR style = GetWindowLongPtrW(bar_, GWL_STYLE);
@@ -173,6 +155,75 @@ void BackgroundWork::ShowProgress() {
     SendMessageW(bar_, PBM_SETMARQUEE, marquee_, 0);
   }
   if (thousandths) SendMessageW(bar_, PBM_SETPOS, *thousandths, 0);
+}
+
+// Signalled once the work has ended.
+class EndSignal {
+ public:
+  EndSignal() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (event_ == nullptr) {
+      throw std::system_error(static_cast<int>(GetLastError()),
+                              std::system_category());
+    }
+  }
+  EndSignal(const EndSignal&) = delete;
+  EndSignal& operator=(const EndSignal&) = delete;
+  ~EndSignal() { CloseHandle(event_); }
+  HANDLE handle() const { return event_; }
+
+ private:
+  HANDLE event_;
+};
+
+DWORD Milliseconds(Clock::duration duration) {
+  const auto count = std::chrono::ceil<milliseconds>(duration).count();
+  return count <= 0 ? 0 : static_cast<DWORD>(count);
+}
+
+}  // namespace
+
+void RunInBackground(HWND owner, window::WorkState& work) {
+  const EndSignal ended;
+  std::thread worker([&work, &ended] {
+    work.Run();
+    SetEvent(ended.handle());
+  });
+  const Clock::time_point started = Clock::now();
+  std::optional<ProgressDialog> dialog;
+  Clock::time_point drawn{};
+  std::optional<WPARAM> quit;
+  for (;;) {
+    // Woken by the work's end or a message; else when the dialog is due,
+    // or to be drawn anew.
+    const Clock::time_point next =
+        dialog ? drawn + window::WorkState::kRedrawEvery
+               : started + window::WorkState::dialog_delay();
+    const HANDLE handle = ended.handle();
+    if (MsgWaitForMultipleObjectsEx(
+            1, &handle, Milliseconds(next - Clock::now()), QS_ALLINPUT,
+            MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0) {
+      break;
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = message.wParam;
+        work.Cancel();
+      } else if ((!dialog || !IsDialogMessageW(dialog->hwnd(), &message)) &&
+                 !IsDialogMessageW(owner, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+    const Clock::time_point now = Clock::now();
+    if (!dialog && work.ShowsDialog(now - started)) dialog.emplace(owner, work);
+    if (dialog && now >= drawn + window::WorkState::kRedrawEvery) {
+      dialog->ShowProgress();
+      drawn = now;
+    }
+  }
+  worker.join();
+  if (quit) PostQuitMessage(static_cast<int>(*quit));
 }
 
 }  // namespace win32

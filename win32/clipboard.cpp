@@ -8,6 +8,22 @@
 
 namespace win32 {
 
+namespace {
+
+// Opens the clipboard, retried for a moment: another program (a clipboard
+// manager, a remote desktop) often holds it for a few milliseconds.
+bool OpenClipboardSoon(HWND owner) {
+  constexpr int kTries = 20;
+  constexpr DWORD kPauseMs = 10;
+  for (int i = 0; i < kTries; ++i) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(kPauseMs);
+  }
+  return false;
+}
+
+}  // namespace
+
 ClipboardMemory ClipboardMemory::FromUtf8(std::string_view text) {
   if (text.size() > INT_MAX) throw std::bad_alloc();
   const int size = static_cast<int>(text.size());
@@ -28,7 +44,7 @@ ClipboardMemory ClipboardMemory::FromUtf8(std::string_view text) {
 }
 
 void SetClipboardText(HWND owner, ClipboardMemory text) {
-  if (!OpenClipboard(owner)) return;
+  if (!OpenClipboardSoon(owner)) return;
   EmptyClipboard();
   const HGLOBAL memory = text.Release();
   if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
@@ -36,7 +52,8 @@ void SetClipboardText(HWND owner, ClipboardMemory text) {
 }
 
 std::optional<std::string> ClipboardText(HWND owner) {
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+      !OpenClipboardSoon(owner)) {
     return std::nullopt;
   }
   std::optional<std::string> text;

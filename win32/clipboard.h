@@ -39,7 +39,7 @@ class ClipboardMemory {
 };
 
 // Puts `text` on the clipboard for `owner`; the clipboard stays as it was
-// when another program holds it.
+// when another program holds it for longer than a moment.
 void SetClipboardText(HWND owner, ClipboardMemory text);
 
 // The clipboard's text in UTF-8; nullopt when it holds none.

@@ -1,5 +1,5 @@
-// Start-up of the Windows window: the command line, the main window and
-// the message loop.
+// Start-up of the Windows window: the command line, a hand-over to the
+// window open already, or the main window and the message loop.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -12,7 +12,9 @@
 #include "core/line_files.h"
 #include "core/utf16.h"
 #include "win32/main_window.h"
+#include "win32/single_instance.h"
 #include "win32/system_dialogs.h"
+#include "window/start_up.h"
 
 namespace {
 
@@ -28,55 +30,35 @@ std::vector<std::string> Arguments() {
   return utf8;
 }
 
-constexpr wchar_t kHelp[] =
-    L"Aufruf: domainsammler [ADRESSDATEI]\n\n"
-    L"Sammelt die Domains von E-Mail-Adressen in einer sortierten Liste: "
-    L"\"laden\" liest eine Adressdatei, eine Adresse je Zeile; \"Button2\" "
-    L"sammelt von jeder Zeile mit einem \"@\" den Text hinter dem ersten "
-    L"\"@\", in Kleinbuchstaben, ohne die Domains im Ausnahmefeld und ohne "
-    L"Doppelte, und speichert die ganze Liste, eine Domain je Zeile. Eine "
-    L"ADRESSDATEI auf der Befehlszeile wird beim Start geladen.\n\n"
-    L"Strg+O lädt, Strg+S sammelt und speichert.\n\n"
-    L"Für Skripte und viele Dateien auf einmal: domainsammler-cli.exe.";
-
-int ShowInformation(const wchar_t* text) {
-  MessageBoxW(nullptr, text, win32::ApplicationTitle().c_str(),
-              MB_OK | MB_ICONINFORMATION);
-  return 0;
-}
-
-int ReportUsageError(const std::wstring& problem) {
-  const std::wstring text =
-      problem + L"\n\nAufruf: domainsammler [ADRESSDATEI]";
-  MessageBoxW(nullptr, text.c_str(), win32::ApplicationTitle().c_str(),
-              MB_OK | MB_ICONERROR);
-  return kUsageError;
+int ShowBox(const std::string& text, UINT icon, int exit_code) {
+  MessageBoxW(nullptr, core::Widen(text).c_str(),
+              win32::ApplicationTitle().c_str(), MB_OK | icon);
+  return exit_code;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  using Action = window::StartRequest::Action;
+  const window::StartRequest request = window::ReadCommandLine(Arguments());
+  switch (request.action) {
+    case Action::kShowHelp:
+      return ShowBox(window::HelpText(), MB_ICONINFORMATION, 0);
+    case Action::kShowVersion:
+      return ShowBox(window::VersionText(), MB_ICONINFORMATION, 0);
+    case Action::kUsageError:
+      return ShowBox(request.problem + "\n\n" + window::UsageText(),
+                     MB_ICONERROR, kUsageError);
+    case Action::kOpenWindow:
+      break;
+  }
   std::vector<std::string> files;
-  bool options_end = false;
-  for (const std::string& argument : Arguments()) {
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end &&
-               (argument == "--help" || argument == "-h" || argument == "/?")) {
-      return ShowInformation(kHelp);
-    } else if (!options_end && (argument == "--version" || argument == "-v")) {
-      return ShowInformation(L"domainsammler " DOMAINSAMMLER_WIDE_VERSION);
-    } else if (!options_end && argument.size() > 1 &&
-               (argument[0] == '-' || argument[0] == '/')) {
-      return ReportUsageError(L"unbekannte Option „" + core::Widen(argument) +
-                              L"“");
-    } else {
-      files.push_back(argument);
-    }
+  for (const std::string& file : request.files) {
+    files.push_back(win32::Absolute(file));
   }
-  if (files.size() > 1) {
-    return ReportUsageError(L"mehr als eine Adressdatei angegeben");
-  }
+  const win32::SingleInstance instance;
+  if (instance.another_runs() && win32::HandToOpenWindow(files)) return 0;
+
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
@@ -86,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
 
   win32::MainWindow window;
   ShowWindow(window.hwnd(), show);
-  if (!files.empty()) window.LoadSoon(files.front());
+  if (!files.empty()) window.LoadSoon(files);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (window.PreTranslate(message)) continue;

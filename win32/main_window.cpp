@@ -10,15 +10,15 @@
 
 #include "core/domain_collection.h"
 #include "core/utf16.h"
+#include "win32/background_work.h"
 #include "win32/clipboard.h"
 #include "win32/system_dialogs.h"
 #include "window/placement.h"
-#include "window/texts.h"
+#include "window/start_up.h"
 
 namespace win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"DomainsammlerMainWindow";
 constexpr UINT kLoadSoonMessage = WM_APP + 1;
 enum MenuCommand : int { kCopyCommand = 201, kPasteCommand, kSelectAllCommand };
 
@@ -31,10 +31,11 @@ RECT ToRect(const window::Rect& rect, int dpi) {
           Scaled(rect.right(), dpi), Scaled(rect.bottom(), dpi)};
 }
 
-void Place(HWND control, const window::Rect& place, int dpi) {
+HDWP Place(HDWP positions, HWND control, const window::Rect& place, int dpi) {
   const RECT at = ToRect(place, dpi);
-  MoveWindow(control, at.left, at.top, at.right - at.left, at.bottom - at.top,
-             TRUE);
+  return DeferWindowPos(positions, control, nullptr, at.left, at.top,
+                        at.right - at.left, at.bottom - at.top,
+                        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND CreateChild(HWND parent, const wchar_t* window_class, const wchar_t* text,
@@ -93,13 +94,16 @@ MainWindow::MainWindow() {
   window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kWindowClass;
+  window_class.lpszClassName = kMainWindowClass;
   RegisterClassExW(&window_class);  // fails harmlessly when registered
   const RECT frame = DesignedFrame();
-  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass,
-                          L"Form1", WS_OVERLAPPEDWINDOW, frame.left, frame.top,
-                          frame.right - frame.left, frame.bottom - frame.top,
-                          nullptr, nullptr, instance, this);
+  // Children clipped: a resize repaints the background only where no
+  // control stands.
+  hwnd_ = CreateWindowExW(
+      WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kMainWindowClass, L"Form1",
+      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, frame.left, frame.top,
+      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+      instance, this);
   CreateControls();
   ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'O', kLoadId},
                   {FVIRTKEY | FCONTROL, 'S', kCollectId}};
@@ -118,10 +122,10 @@ MainWindow::~MainWindow() {
 void MainWindow::CreateControls() {
   // In tab order.
   addresses_ = std::make_unique<ListView>(hwnd_, kAddressesId, L"Adressen",
-                                          lists_.addresses(), 0);
-  domains_ = std::make_unique<ListView>(hwnd_, kDomainsId, L"Domains",
-                                        lists_.domains(),
-                                        lists_.CutLength(lists_.domains()));
+                                          lists().addresses(), 0);
+  domains_ = std::make_unique<ListView>(
+      hwnd_, kDomainsId, L"Domains", lists().domains(),
+      commands_.CutLength(window::ListId::kDomains));
   load_ = CreateChild(hwnd_, L"BUTTON", L"laden", WS_TABSTOP | BS_PUSHBUTTON,
                       kLoadId);
   collect_ = CreateChild(hwnd_, L"BUTTON", L"Button2",
@@ -129,6 +133,9 @@ void MainWindow::CreateControls() {
   exceptions_ =
       CreateChild(hwnd_, L"EDIT", core::Widen(core::kDefaultExceptions).c_str(),
                   WS_TABSTOP | ES_AUTOHSCROLL, kExceptionsId, WS_EX_CLIENTEDGE);
+  // As long a list as the command line's takes, not the 30,000 characters
+  // an edit control takes by default.
+  SendMessageW(exceptions_, EM_SETLIMITTEXT, 0, 0);
   address_count_ =
       CreateChild(hwnd_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
                   kAddressCountId);
@@ -166,6 +173,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_SIZE:
       Layout();
       return 0;
+    case WM_ACTIVATE:
+      if (OnActivate(w)) return 0;
+      break;
+    case WM_SETCURSOR:
+      // Busy for as long as work runs, wherever the pointer moves in the
+      // window.
+      if (commands_.working() && LOWORD(l) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+      }
+      break;
+    case WM_COPYDATA:
+      return OnHandOver(*reinterpret_cast<const COPYDATASTRUCT*>(l));
     case WM_GETMINMAXINFO: {
       const window::Size least = window::MinimumClientSize();
       const int dpi = DpiOf(hwnd_);
@@ -204,13 +224,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case kLoadSoonMessage:
       if (!to_load_.empty()) {
-        const std::string file_name = std::move(to_load_.front());
+        std::vector<std::string> file_names = std::move(to_load_.front());
         to_load_.pop_front();
-        RunCommand([&] { LoadFile(file_name); });
+        commands_.LoadFiles(std::move(file_names));
       }
       return 0;
     case WM_CLOSE:
-      OnClose();
+      if (commands_.MayClose()) DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -222,8 +242,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 }
 
 bool MainWindow::PreTranslate(MSG& message) {
-  return (running_ == nullptr &&
-          TranslateAcceleratorW(hwnd_, accelerators_, &message)) ||
+  return TranslateAcceleratorW(hwnd_, accelerators_, &message) ||
          IsDialogMessageW(hwnd_, &message);
 }
 
@@ -235,10 +254,10 @@ void MainWindow::OnCommand(int id) {
       }
       break;
     case kLoadId:
-      RunCommand([this] { LoadAddressFile(); });
+      commands_.Load();
       break;
     case kCollectId:
-      RunCommand([this] { CollectAndSave(); });
+      commands_.CollectAndSave();
       break;
     default:
       break;
@@ -263,12 +282,10 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
       break;
     case 'C':
     case VK_INSERT:
-      RunCommand([this, view] { CopyRows(*view); });
+      CopyRows(*view);
       break;
     case 'V':
-      if (view == addresses_.get()) {
-        RunCommand([this] { PasteAddresses(); });
-      }
+      if (view == addresses_.get()) commands_.Paste();
       break;
     default:
       break;
@@ -296,10 +313,10 @@ void MainWindow::ShowContextMenu(ListView& view, LPARAM at) {
   DestroyMenu(menu);
   switch (chosen) {
     case kCopyCommand:
-      RunCommand([this, &view] { CopyRows(view); });
+      CopyRows(view);
       break;
     case kPasteCommand:
-      RunCommand([this] { PasteAddresses(); });
+      commands_.Paste();
       break;
     case kSelectAllCommand:
       view.SelectAll();
@@ -310,133 +327,103 @@ void MainWindow::ShowContextMenu(ListView& view, LPARAM at) {
 }
 
 void MainWindow::OnDrop(HDROP drop) {
-  // One file loads as "laden" would; several, or a folder, would otherwise
-  // be dropped unread, so they are refused.
+  std::vector<std::string> file_names;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  std::wstring name;
-  if (count == 1) {
-    name.resize(DragQueryFileW(drop, 0, nullptr, 0));
-    DragQueryFileW(drop, 0, name.data(), static_cast<UINT>(name.size() + 1));
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+    DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+    file_names.push_back(core::Narrow(name));
   }
   DragFinish(drop);
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  if (running_ != nullptr || name.empty() ||
-      (attributes != INVALID_FILE_ATTRIBUTES &&
-       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
-    MessageBeep(MB_ICONWARNING);
-    return;
+  LoadSoon(std::move(file_names));
+}
+
+bool MainWindow::OnActivate(WPARAM w) {
+  // Focus goes back where it was once a dialog or another program has had
+  // it.
+  if (LOWORD(w) == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus)) focus_ = focus;
+    return false;
   }
-  LoadSoon(core::Narrow(name));
-}
-
-void MainWindow::OnClose() {
-  if (running_ == nullptr) {
-    DestroyWindow(hwnd_);
-    return;
-  }
-  // The work ends at once, and what it made is dropped, not written; the
-  // window goes once it has ended.
-  running_->Cancel();
-  close_requested_ = true;
-  ShowWindow(hwnd_, SW_HIDE);
-}
-
-void MainWindow::LoadSoon(std::string file_name) {
-  to_load_.push_back(std::move(file_name));
-  PostMessageW(hwnd_, kLoadSoonMessage, 0, 0);
-}
-
-void MainWindow::RunCommand(const std::function<void()>& command) {
-  if (running_ == nullptr) win32::RunCommand(hwnd_, command);
-}
-
-bool MainWindow::RunListWork(const char* label, window::ProgressUnit unit,
-                             const window::ListWork& work, ListView* changed) {
-  {
-    BackgroundWork background(hwnd_, label, unit);
-    const window::MarkRunning busy(running_, background);
-    if (!background.Run(work.run) || close_requested_) {
-      if (close_requested_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-      return false;  // stopped: nothing changes
-    }
-  }
-  struct Refresh {
-    ~Refresh() {
-      if (view == nullptr) return;
-      view->Refresh();
-      window->ShowCounts();
-    }
-    ListView* view;
-    MainWindow* window;
-  } refresh{changed, this};
-  work.apply();
+  if (focus_ == nullptr || !IsWindow(focus_)) return false;
+  SetFocus(focus_);
   return true;
 }
 
-void MainWindow::LoadAddressFile() {
-  const std::optional<std::string> file_name =
-      ChooseFile(hwnd_, FileDialogKind::kOpen, L"Alle Dateien", open_choice_);
-  if (file_name) LoadFile(*file_name);
+bool MainWindow::OnHandOver(const COPYDATASTRUCT& data) {
+  if (data.dwData != kHandOverData) return false;
+  if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+  SetForegroundWindow(hwnd_);
+  LoadSoon(window::HandedOverFiles(
+      {static_cast<const char*>(data.lpData), data.cbData}));
+  return true;
 }
 
-void MainWindow::LoadFile(const std::string& file_name) {
-  RunListWork("Adressdatei wird geladen", window::ProgressUnit::kBytes,
-              lists_.LoadFile(file_name), addresses_.get());
-}
-
-void MainWindow::PasteAddresses() {
-  const std::optional<std::string> text = ClipboardText(hwnd_);
-  if (!text) return;  // a picture, say
-  RunListWork("Adressen werden eingefügt", window::ProgressUnit::kNone,
-              lists_.LoadText(*text), addresses_.get());
+void MainWindow::LoadSoon(std::vector<std::string> file_names) {
+  to_load_.push_back(std::move(file_names));
+  PostMessageW(hwnd_, kLoadSoonMessage, 0, 0);
 }
 
 void MainWindow::CopyRows(const ListView& view) {
-  const std::vector<window::RowRange> ranges = view.SelectedRanges();
-  if (ranges.empty()) return;
-  // The clipboard's UTF-16 is made on the worker too, straight from the
-  // UTF-8 text; only handing it over happens here.
-  auto clipboard_text = std::make_shared<ClipboardMemory>();
-  const window::ListWork copy = lists_.Copy<std::string>(
-      view.list(), ranges, "\r\n", [clipboard_text](std::string text) {
-        *clipboard_text = ClipboardMemory::FromUtf8(text);
-      });
-  RunListWork("Auswahl wird kopiert", window::ProgressUnit::kLines,
-              {[copy](const core::Progress& progress) {
-                 copy.run(progress);
-                 copy.apply();
-               },
-               [this, clipboard_text] {
-                 SetClipboardText(hwnd_, std::move(*clipboard_text));
-               }});
+  commands_.Copy(&view == addresses_.get() ? window::ListId::kAddresses
+                                           : window::ListId::kDomains,
+                 view.SelectedRanges());
 }
 
-void MainWindow::CollectAndSave() {
+std::optional<std::string> MainWindow::ChooseFile(
+    const window::FileQuestion& question) {
+  return win32::ChooseFile(hwnd_,
+                           question.kind == window::FileQuestion::Kind::kOpen
+                               ? FileDialogKind::kOpen
+                               : FileDialogKind::kSave,
+                           question.description, question.offer);
+}
+
+void MainWindow::RunInBackground(window::WorkState& work) {
+  win32::RunInBackground(hwnd_, work);
+}
+
+void MainWindow::ShowFailure(const core::Failure& failure) {
+  win32::ShowFailure(hwnd_, failure);
+}
+
+void MainWindow::ListChanged(window::ListId list) {
+  (list == window::ListId::kAddresses ? addresses_ : domains_)->Refresh();
+  ShowCounts();
+}
+
+std::string MainWindow::ExceptionsText() {
   const int length = GetWindowTextLengthW(exceptions_);
   std::wstring exceptions(static_cast<std::size_t>(length) + 1, L'\0');
   GetWindowTextW(exceptions_, exceptions.data(), length + 1);
   exceptions.resize(static_cast<std::size_t>(length));
-  if (!RunListWork("Domains werden gesammelt", window::ProgressUnit::kLines,
-                   lists_.Collect(core::Narrow(exceptions)), domains_.get())) {
-    return;  // stopped: nothing added, nothing saved
-  }
-  const std::optional<std::string> file_name =
-      ChooseFile(hwnd_, FileDialogKind::kSave, L"alle Dateien", save_choice_);
-  if (!file_name) return;
-  // In the background too: a slow device must not freeze the window.
-  RunListWork("Domains werden gespeichert", window::ProgressUnit::kNone,
-              lists_.Save(*file_name));
+  return core::Narrow(exceptions);
 }
 
+std::optional<std::string> MainWindow::ClipboardText() {
+  return win32::ClipboardText(hwnd_);
+}
+
+std::function<void()> MainWindow::PrepareClipboard(std::string text) {
+  // The clipboard takes UTF-16: made here, on the worker, straight from the
+  // UTF-8 text; only handing it over happens on the window's thread.
+  auto memory =
+      std::make_shared<ClipboardMemory>(ClipboardMemory::FromUtf8(text));
+  return [this, memory] { SetClipboardText(hwnd_, std::move(*memory)); };
+}
+
+void MainWindow::HideWindow() { ShowWindow(hwnd_, SW_HIDE); }
+
+void MainWindow::CloseWindow() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
 void MainWindow::ShowCounts() {
-  SetWindowTextW(address_count_,
-                 core::Widen(window::CountText(lists_.addresses().Count(),
-                                               "Adresse", "Adressen"))
-                     .c_str());
-  SetWindowTextW(domain_count_,
-                 core::Widen(window::CountText(lists_.domains().Count(),
-                                               "Domain", "Domains"))
-                     .c_str());
+  SetWindowTextW(
+      address_count_,
+      core::Widen(commands_.CountText(window::ListId::kAddresses)).c_str());
+  SetWindowTextW(
+      domain_count_,
+      core::Widen(commands_.CountText(window::ListId::kDomains)).c_str());
 }
 
 void MainWindow::ApplyFont() {
@@ -462,13 +449,21 @@ void MainWindow::Layout() {
   const int dpi = DpiOf(hwnd_);
   const window::ComponentPlaces places = window::PlaceComponents(
       {MulDiv(client.right, 96, dpi), MulDiv(client.bottom, 96, dpi)});
-  Place(addresses_->hwnd(), places.addresses, dpi);
-  Place(domains_->hwnd(), places.domains, dpi);
-  Place(load_, places.load, dpi);
-  Place(collect_, places.collect, dpi);
-  Place(exceptions_, places.exceptions, dpi);
-  Place(address_count_, places.address_count, dpi);
-  Place(domain_count_, places.domain_count, dpi);
+  // All in one step, and drawn anew: moved one by one, they flicker, and
+  // after a maximise some stayed undrawn.
+  HDWP positions = BeginDeferWindowPos(7);
+  for (const auto& [control, place] :
+       {std::pair{addresses_->hwnd(), places.addresses},
+        std::pair{domains_->hwnd(), places.domains},
+        std::pair{load_, places.load}, std::pair{collect_, places.collect},
+        std::pair{exceptions_, places.exceptions},
+        std::pair{address_count_, places.address_count},
+        std::pair{domain_count_, places.domain_count}}) {
+    if (positions != nullptr) positions = Place(positions, control, place, dpi);
+  }
+  if (positions != nullptr) EndDeferWindowPos(positions);
+  RedrawWindow(hwnd_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   addresses_->FitColumn();
   domains_->FitColumn();
 }

@@ -7,11 +7,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "win32/background_work.h"
 #include "win32/list_view.h"
-#include "window/window_lists.h"
+#include "window/commands.h"
 
 namespace win32 {
 
@@ -28,23 +29,23 @@ enum ControlId : int {
 
 // The main window "Form1" on the Win32 API: the address list (ListBox1),
 // the collected domains (ListBox2), "laden" (Button1), "Button2" and the
-// exceptions field (ausnahmen). Loading, collecting, saving and copying run
-// off the window's thread; while one runs, the lists are only read, and
-// commands given meanwhile are dropped.
-class MainWindow {
+// exceptions field (ausnahmen). It draws them and hands their commands to
+// window::Commands, which decides what they do.
+class MainWindow : private window::WindowPort {
  public:
   // Creates the window, hidden, where the design puts it on this screen.
   MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
-  ~MainWindow();
+  ~MainWindow() override;
 
   HWND hwnd() const { return hwnd_; }
-  const window::WindowLists& lists() const { return lists_; }
+  const window::WindowLists& lists() const { return commands_.lists(); }
 
-  // Loads `file_name` (UTF-8) as "laden" would, once the message loop
-  // runs: for a file named on the command line, or dropped.
-  void LoadSoon(std::string file_name);
+  // Loads `file_names` (UTF-8) together, as "laden" would, once the message
+  // loop runs: for files named at start, dropped, or handed over by another
+  // start of the program.
+  void LoadSoon(std::vector<std::string> file_names);
 
   // Takes what the window's keys do before the message is dispatched:
   // Strg+O, Strg+S, Tab between the controls, Enter on a focused button.
@@ -59,24 +60,23 @@ class MainWindow {
   void OnCommand(int id);
   LRESULT OnNotify(const NMHDR& header);
   void OnDrop(HDROP drop);
-  void OnClose();
-
-  // "laden": replaces the address list by the lines of a chosen file.
-  void LoadAddressFile();
-  // "Button2": collects the new domains, then saves all of them.
-  void CollectAndSave();
-  void LoadFile(const std::string& file_name);
-  void PasteAddresses();
-  void CopyRows(const ListView& view);
+  bool OnActivate(WPARAM w);
+  bool OnHandOver(const COPYDATASTRUCT& data);
   void ShowContextMenu(ListView& view, LPARAM at);
+  void CopyRows(const ListView& view);
 
-  // Runs `work` off the window's thread (see BackgroundWork), then, unless
-  // it was stopped, applies it and shows `changed` anew; false when it was
-  // stopped.
-  bool RunListWork(const char* label, window::ProgressUnit unit,
-                   const window::ListWork& work, ListView* changed = nullptr);
-  // Runs `command` unless work is under way, showing what fails.
-  void RunCommand(const std::function<void()>& command);
+  // window::WindowPort:
+  std::optional<std::string> ChooseFile(
+      const window::FileQuestion& question) override;
+  void RunInBackground(window::WorkState& work) override;
+  void ShowFailure(const core::Failure& failure) override;
+  void ListChanging(window::ListId) override {}
+  void ListChanged(window::ListId list) override;
+  std::string ExceptionsText() override;
+  std::optional<std::string> ClipboardText() override;
+  std::function<void()> PrepareClipboard(std::string text) override;
+  void HideWindow() override;
+  void CloseWindow() override;
 
   void Layout();
   void ApplyFont();
@@ -86,7 +86,7 @@ class MainWindow {
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
-  window::WindowLists lists_;
+  window::Commands commands_{*this};
   std::unique_ptr<ListView> addresses_;
   std::unique_ptr<ListView> domains_;
   HWND load_ = nullptr;
@@ -95,12 +95,16 @@ class MainWindow {
   HWND address_count_ = nullptr;
   HWND domain_count_ = nullptr;
   HWND tooltip_ = nullptr;
-  std::string open_choice_;
-  std::string save_choice_;
-  std::deque<std::string> to_load_;
-  BackgroundWork* running_ = nullptr;  // the work under way, if any
-  bool close_requested_ = false;
+  HWND focus_ = nullptr;  // the control to focus when the window is active
+  std::deque<std::vector<std::string>> to_load_;
 };
+
+// The message a later start of the program sends, with WM_COPYDATA, to the
+// window open already: the files to load (see window::HandOverMessage()).
+inline constexpr ULONG_PTR kHandOverData = 0x44534D31;  // "DSM1"
+
+// The class of the main window, by which a later start finds it.
+inline constexpr wchar_t kMainWindowClass[] = L"DomainsammlerMainWindow";
 
 }  // namespace win32
 

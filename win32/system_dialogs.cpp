@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/utf16.h"
-#include "window/run_command.h"
+#include "window/start_up.h"
 
 namespace win32 {
 namespace {
@@ -25,20 +25,15 @@ void AnswerFailureBoxesWith(FailureAnswer answer) {
 }
 
 std::optional<std::string> ChooseFile(HWND owner, FileDialogKind kind,
-                                      const wchar_t* description,
-                                      std::string& last_choice) {
-  if (file_answer) {
-    std::optional<std::string> answer = file_answer(kind);
-    if (answer) last_choice = *answer;
-    return answer;
-  }
+                                      const std::string& description,
+                                      const std::string& offer) {
+  if (file_answer) return file_answer(kind);
   // Long enough for the longest path the system takes.
   std::vector<wchar_t> name(32768, L'\0');
-  const std::wstring last = core::Widen(last_choice);
+  const std::wstring last = core::Widen(offer);
   last.copy(name.data(), std::min(last.size(), name.size() - 1));
   // The filter: the description, then the pattern, each ended by a NUL.
-  const std::wstring filter =
-      std::wstring(description) + L'\0' + L"*.*" + L'\0';
+  const std::wstring filter = core::Widen(description) + L'\0' + L"*.*" + L'\0';
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
@@ -50,24 +45,13 @@ std::optional<std::string> ChooseFile(HWND owner, FileDialogKind kind,
   const BOOL chosen = kind == FileDialogKind::kOpen ? GetOpenFileNameW(&dialog)
                                                     : GetSaveFileNameW(&dialog);
   if (!chosen) return std::nullopt;
-  last_choice = core::Narrow(name.data());
-  return last_choice;
+  return core::Narrow(name.data());
 }
 
 std::wstring ApplicationTitle() {
   std::vector<wchar_t> path(32768, L'\0');
   GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  std::wstring name(path.data());
-  name = name.substr(name.find_last_of(L"\\/") + 1);
-  name = name.substr(0, name.find(L'.'));
-  // Folded by the invariant rules: the user's language (a Turkish dotless
-  // i, say) must not change the title.
-  if (name.size() > 1) {
-    const int length = static_cast<int>(name.size() - 1);
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, name.data() + 1,
-                  length, name.data() + 1, length, nullptr, nullptr, 0);
-  }
-  return name;
+  return core::Widen(window::ApplicationTitle(core::Narrow(path.data())));
 }
 
 void ShowFailure(HWND owner, const core::Failure& failure) {
@@ -75,12 +59,6 @@ void ShowFailure(HWND owner, const core::Failure& failure) {
   if (failure_answer) return failure_answer(text);
   MessageBoxW(owner, text.c_str(), ApplicationTitle().c_str(),
               MB_OK | MB_ICONERROR);
-}
-
-void RunCommand(HWND owner, const std::function<void()>& command) {
-  window::RunCommand(command, [owner](const core::Failure& failure) {
-    ShowFailure(owner, failure);
-  });
 }
 
 }  // namespace win32

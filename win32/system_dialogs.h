@@ -16,14 +16,14 @@ namespace win32 {
 
 enum class FileDialogKind { kOpen, kSave };
 
-// Shows the open or save dialog over `owner`, offering `last_choice` (UTF-8;
-// empty the first time), with the one filter `description` for "*.*". No
-// question before a file is replaced, no default extension, and a typed
-// name of a missing file is taken as typed. The chosen path in UTF-8, which
-// also becomes `last_choice`; nullopt when the user cancels.
+// Shows the open or save dialog over `owner`, offering `offer` (UTF-8;
+// empty the first time), with the one filter `description` (UTF-8) for
+// "*.*". No question before a file is replaced, no default extension, and
+// a typed name of a missing file is taken as typed. The chosen path in
+// UTF-8; nullopt when the user cancels.
 std::optional<std::string> ChooseFile(HWND owner, FileDialogKind kind,
-                                      const wchar_t* description,
-                                      std::string& last_choice);
+                                      const std::string& description,
+                                      const std::string& offer);
 
 // The caption of failure boxes and of the task-bar entry: the executable's
 // file name without its folder and without everything from its first "."
@@ -33,10 +33,6 @@ std::wstring ApplicationTitle();
 // Shows `failure` in a box with an error icon, the application title as
 // its caption and one OK button; returns when the user closes it.
 void ShowFailure(HWND owner, const core::Failure& failure);
-
-// Runs `command`; a failure or any other exception that escapes it is
-// shown by ShowFailure() and the program goes on.
-void RunCommand(HWND owner, const std::function<void()>& command);
 
 // Test seams: what answers the next file dialogs and failure boxes instead
 // of the user. An empty function puts the system's dialog back.

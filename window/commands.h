@@ -87,6 +87,9 @@ class Commands {
   std::string CountText(ListId id) const;
   // Whether a command runs, the window waiting for it.
   bool busy() const { return busy_; }
+  // Whether work runs in the background, as opposed to a dialog waiting
+  // for the user.
+  bool working() const { return running_ != nullptr; }
 
   // "laden": replaces the addresses by the lines of a file the user picks.
   void Load();

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "core/domain_collection.h"
@@ -19,6 +21,24 @@ struct Made {
   bool complete = false;  // for a copy of the domains: all of them copied
   std::exception_ptr failure;
 };
+
+// Whether `name` (UTF-8 on Windows, bytes elsewhere) names a folder.
+bool IsFolder(const std::string& name) {
+#ifdef _WIN32
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+#else
+  const std::filesystem::path path(name);
+#endif
+  std::error_code failed;
+  return std::filesystem::is_directory(path, failed);
+}
+
+// Loads `file_name` as a file of addresses; a folder is named as one.
+void LoadAddressFile(core::StringList& list, const std::string& file_name,
+                     const core::Progress& progress) {
+  if (IsFolder(file_name)) throw core::Failure::IsFolder(file_name);
+  core::LoadLinesFromFile(list, file_name, progress);
+}
 
 // Runs `fill` on `made`, keeping a core::Failure for `apply`.
 void Fill(Made& made, const std::function<void()>& fill) {
@@ -61,12 +81,12 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names) {
           read = done;
           return !progress || progress(read_before + done, read_before + total);
         };
-        core::LoadLinesFromFile(list, file_names.front(), counted);
+        LoadAddressFile(list, file_names.front(), counted);
         core::StringList more(core::StringList::Order::kAsAdded, kMaxRows);
         for (std::size_t i = 1; i < file_names.size(); ++i) {
           read_before += std::exchange(read, 0);
           try {
-            core::LoadLinesFromFile(more, file_names[i], counted);
+            LoadAddressFile(more, file_names[i], counted);
           } catch (const core::Failure&) {
             list = core::StringList(core::StringList::Order::kAsAdded,
                                     kMaxRows);  // leaves the list as it was

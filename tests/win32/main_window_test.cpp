@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "tests/support/desktop_locale.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
+#include "win32/single_instance.h"
 #include "win32/system_dialogs.h"
 
 // Drives the real Win32 window through its controls' messages, as the
@@ -95,7 +97,7 @@ class MainWindowTest : public ::testing::Test {
     window_.reset();
     AnswerFileDialogsWith({});
     AnswerFailureBoxesWith({});
-    BackgroundWork::SetShowProgressAfter(1000);
+    window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
     // Taken out again: the closed window asked to end the program.
     MSG quit;
     while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -143,7 +145,7 @@ class MainWindowTest : public ::testing::Test {
         CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    BackgroundWork::SetShowProgressAfter(0);
+    window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
     // A load that nothing stops would never return: past a limit, the
     // program ends and says why.
     static TIMERPROC acting;
@@ -336,27 +338,51 @@ TEST_F(MainWindowTest, KeysRunCommandsAndFindRows) {
   EXPECT_EQ(ListView_FindItem(Control(kDomainsId), -1, &find), -1);
 }
 
-// A dropped file loads as "laden" would; a folder is refused.
-TEST_F(MainWindowTest, DroppedFileLoads) {
-  const auto drop = [this](const std::string& path) {
-    const std::wstring name = core::Widen(path) + L'\0';
+// Dropped files load together as "laden" would; a folder is named in a box.
+TEST_F(MainWindowTest, DroppedFilesLoad) {
+  const auto drop = [this](const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) names += core::Widen(path) + L'\0';
     const HGLOBAL memory = GlobalAlloc(
-        GHND, sizeof(DROPFILES) + (name.size() + 1) * sizeof(wchar_t));
+        GHND, sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t));
     auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
     files->pFiles = sizeof(DROPFILES);
     files->fWide = TRUE;
-    std::memcpy(files + 1, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    std::memcpy(files + 1, names.c_str(), (names.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(memory);
     PostMessageW(window_->hwnd(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(memory), 0);
   };
-  drop(test::Utf8(dir_.path()));
-  drop(File("a.txt", "a@b.de\n"));
-  EXPECT_TRUE(PumpUntil("the dropped file to load", [this] {
+  const std::string folder = test::Utf8(dir_.path());
+  drop({folder});
+  drop({File("a.txt", "a@b.de\n"), File("b.txt", "c@d.de\n")});
+  EXPECT_TRUE(PumpUntil("the dropped files to load", [this] {
     return window_->lists().addresses().Count() > 0;
   }));
-  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(Entries(window_->lists().addresses()), (Lines{"a@b.de", "c@d.de"}));
+  EXPECT_EQ(boxes_,
+            std::vector<std::wstring>{core::Widen(folder) +
+                                      L" ist ein Ordner, keine Datei."});
+}
+
+// A later start of the program hands its files to this window.
+TEST_F(MainWindowTest, LaterStartHandsItsFilesOver) {
+  EXPECT_TRUE(
+      HandToOpenWindow({File("a.txt", "a@b.de\n"), File("b.txt", "c@d.de\n")}));
+  EXPECT_TRUE(PumpUntil("the handed files to load", [this] {
+    return window_->lists().addresses().Count() > 0;
+  }));
+  EXPECT_EQ(Entries(window_->lists().addresses()), (Lines{"a@b.de", "c@d.de"}));
+}
+
+// The exceptions field takes a pasted list as long as the command line's.
+TEST_F(MainWindowTest, ExceptionsFieldTakesLongLists) {
+  std::wstring exceptions;
+  while (exceptions.size() < 100'000) exceptions += L"firma.de ";
+  SetWindowTextW(Control(kExceptionsId), L"");
+  SendMessageW(Control(kExceptionsId), EM_REPLACESEL, FALSE,
+               reinterpret_cast<LPARAM>(exceptions.c_str()));
+  EXPECT_EQ(TextOf(Control(kExceptionsId)), exceptions);
 }
 
 // Long work runs while the window answers: a progress dialog shows, and

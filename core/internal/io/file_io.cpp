@@ -1,17 +1,6 @@
 #include "core/internal/io/file_io.h"
 
-#include "core/failure.h"
-
 namespace core::internal {
-
-UniqueFile OpenTextFile(const std::string& path) {
-  // Asked first: a folder opens for reading on some systems, and fails on
-  // others only as "access denied".
-  if (IsFolder(path)) throw Failure::IsFolder(path);
-  UniqueFile file = OpenForReading(path);
-  if (!file.valid()) throw Failure::CannotOpen(path);
-  return file;
-}
 
 std::optional<std::string> ReadRest(NativeFile file,
                                     const KeepWaiting& keep_waiting) {

@@ -28,14 +28,6 @@ using KeepWaiting = std::function<bool()>;
 // writer. Other programs may go on using the file meanwhile.
 UniqueFile OpenForReading(const std::string& path);
 
-// OpenForReading(), for a file that a window loads: throws
-// Failure::IsFolder() for a folder and Failure::CannotOpen() when it cannot
-// be opened.
-UniqueFile OpenTextFile(const std::string& path);
-
-// Whether `path` names a folder.
-bool IsFolder(const std::string& path);
-
 // Opens the existing regular file `path` for reading and writing.
 UniqueFile OpenForUpdate(const std::string& path);
 

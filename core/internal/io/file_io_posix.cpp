@@ -53,11 +53,6 @@ UniqueFile OpenForWriting(const std::string& path, int flags, mode_t mode) {
       open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, mode));
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 UniqueFile OpenForUpdate(const std::string& path) {
   return Opened(open(path.c_str(), O_RDWR | O_CLOEXEC));
 }
