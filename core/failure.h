@@ -8,8 +8,8 @@
 namespace core {
 
 // A failure the user is told about; what() is the message text in UTF-8,
-// without a final ".". Every failure core raises is built by one of the
-// named constructors, which hold the user-visible texts.
+// without a final ".". The named constructors hold the texts that several
+// places raise; a text that one system's code alone raises may stand there.
 class Failure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -22,9 +22,6 @@ class DomainScanner {
  public:
   explicit DomainScanner(Sink& sink) : sink_(&sink) {}
 
-  // Offers the domains from now on to `sink`.
-  void HandTo(Sink& sink) { sink_ = &sink; }
-
   // Scans [begin, end), which goes on from the previous piece. The domain
   // of a line that goes on past `end` is read later from where it started,
   // unless MoveDomainSoFar() says where it went. False at a NUL byte, which

@@ -75,9 +75,10 @@ class ShardedCandidates {
 //  - The result is a sorted list with room for all it may take: the
 //    caller asks MayAddInTwoThreads() before a piece is scanned, since
 //    listing what the shards took (ListAdded()) must not fail.
-//  - While the helper runs a job, it touches only the second half's
-//    scanner and candidates, or the second shard's sieve and shard of the
-//    result; the owner touches only the others. HelperThread::Wait() hands
+//  - While the helper scans, it writes only the second half's scanner and
+//    candidates; while it sifts, only the second shard's sieve and shard of
+//    the result, reading the candidates of both halves, which nobody writes
+//    then. The owner writes only the others. HelperThread::Wait() hands
 //    them back.
 //  - The members are declared in the order that makes this safe when a
 //    failure ends the run: the helper goes first and waits for its job,
