@@ -7,7 +7,8 @@
 
 #include "cli/console.h"
 #include "cli/program.h"
-#include "core/text_encoding.h"
+#include "core/domain_collection.h"
+#include "core/row_text.h"
 #include "core/utf16.h"
 
 // The command line as UTF-16, so that every name reaches the program
@@ -123,8 +124,9 @@ bool WriteToConsole(const core::LineSource& lines, core::NativeFile output) {
   std::string scratch;
   for (std::size_t i = 0; i < lines.Count(); ++i) {
     const std::string_view domain = lines.Line(i, scratch);
-    text += core::IsUtf8(domain) ? std::string(domain)
-                                 : core::Windows1252ToUtf8(domain);
+    // Read as the window reads its rows, a domain cut inside a character
+    // too.
+    core::AppendWholeRowText(domain, core::kMaxDomainLength, text);
     text += "\r\n";
     if (text.size() >= kBatch || i + 1 == lines.Count()) {
       const std::wstring wide = core::Widen(text);

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "window/row_search.h"
-#include "window/row_text.h"
+#include "core/row_text.h"
 
 QString StringListModel::DisplayText(std::string_view bytes,
                                      std::size_t cut_length) {
-  return QString::fromStdString(window::RowText(bytes, cut_length));
+  return QString::fromStdString(core::RowText(bytes, cut_length));
 }
 
 StringListModel::StringListModel(const core::StringList& list,

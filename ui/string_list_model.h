@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/string_list.h"
-#include "window/row_text.h"
+#include "core/row_text.h"
 #include "window/window_lists.h"
 
 // Shows a core::StringList as read-only rows, with no object per entry.
@@ -41,7 +41,7 @@ class StringListModel : public QAbstractListModel {
                            std::size_t cut_length = 0,
                            QObject* parent = nullptr);
 
-  // How a row's bytes read (see window::RowText()).
+  // How a row's bytes read (see core::RowText()).
   static QString DisplayText(std::string_view bytes,
                              std::size_t cut_length = 0);
 

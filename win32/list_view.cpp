@@ -6,7 +6,7 @@
 
 #include "core/utf16.h"
 #include "window/row_search.h"
-#include "window/row_text.h"
+#include "core/row_text.h"
 
 namespace win32 {
 namespace {
@@ -56,7 +56,7 @@ bool ListView::OnNotify(const NMHDR& header, LRESULT& result) {
     auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
     const auto row = static_cast<std::size_t>(info.item.iItem);
     if ((info.item.mask & LVIF_TEXT) != 0 && row < list_.Count()) {
-      shown_ = core::Widen(window::RowText(list_[row], cut_length_));
+      shown_ = core::Widen(core::RowText(list_[row], cut_length_));
       info.item.pszText = shown_.data();
     }
     result = 0;

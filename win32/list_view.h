@@ -15,7 +15,7 @@ namespace win32 {
 
 // A list view that shows a core::StringList without an item per entry: it
 // asks for the rows on screen only (LVS_OWNERDATA), so ten million rows
-// cost no more memory than ten. Rows read by window::RowText(); typed
+// cost no more memory than ten. Rows read by core::RowText(); typed
 // letters find rows by window::RowStartingWith(). Extended selection, as
 // in Explorer.
 class ListView {

@@ -35,13 +35,12 @@ void AppendRows(const core::StringList& list, std::vector<RowRange> ranges,
         text.append(line_end.data(), line_end.size());
       }
       shown.clear();
-      AppendWholeRowText(list[row], cut_length, shown);
+      core::AppendWholeRowText(list[row], cut_length, shown);
       text.append(shown.data(), shown.size());
       if (++done % 65536 == 0) visited(done);
     }
     next = std::max(next, range.last + 1);
   }
 }
-
 
 }  // namespace window

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "core/row_text.h"
 #include "core/string_list.h"
-#include "window/row_text.h"
 
 namespace window {
 
@@ -20,8 +20,8 @@ struct RowRange {
 
 // Appends to `text` the rows `ranges` of `list` (in any order, overlaps
 // taken once), in list order, each as it reads in full (see
-// AppendWholeRowText()), joined by `line_end`: the text a copy puts on the
-// clipboard, made once, in UTF-8. Tells `progress` the rows taken; throws
+// core::AppendWholeRowText()), joined by `line_end`: the text a copy puts on
+// the clipboard, made once, in UTF-8. Tells `progress` the rows taken; throws
 // core::Cancelled when it asks to stop.
 void AppendRows(const core::StringList& list, std::vector<RowRange> ranges,
                 std::size_t cut_length, std::string_view line_end,

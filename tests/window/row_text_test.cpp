@@ -1,4 +1,4 @@
-#include "window/row_text.h"
+#include "core/row_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 
 namespace window {
 namespace {
+
+using core::AppendWholeRowText;
+using core::RowText;
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 const std::string kEllipsis = "\xE2\x80\xA6";

@@ -1,11 +1,11 @@
-#ifndef DOMAINSAMMLER_WINDOW_ROW_TEXT_H_
-#define DOMAINSAMMLER_WINDOW_ROW_TEXT_H_
+#ifndef DOMAINSAMMLER_CORE_ROW_TEXT_H_
+#define DOMAINSAMMLER_CORE_ROW_TEXT_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace window {
+namespace core {
 
 // The most bytes of a row that are drawn and read out; the rest shows as
 // "…". Copy and save keep the whole row.
@@ -25,6 +25,6 @@ std::string RowText(std::string_view bytes, std::size_t cut_length = 0,
 void AppendWholeRowText(std::string_view bytes, std::size_t cut_length,
                         std::string& text);
 
-}  // namespace window
+}  // namespace core
 
-#endif  // DOMAINSAMMLER_WINDOW_ROW_TEXT_H_
+#endif  // DOMAINSAMMLER_CORE_ROW_TEXT_H_

@@ -1,10 +1,10 @@
-#include "window/row_text.h"
+#include "core/row_text.h"
 
 #include <algorithm>
 
 #include "core/text_encoding.h"
 
-namespace window {
+namespace core {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -67,4 +67,4 @@ void AppendWholeRowText(std::string_view bytes, std::size_t cut_length,
   AppendRowText(bytes, cut_length, std::string_view::npos, text);
 }
 
-}  // namespace window
+}  // namespace core
