@@ -144,11 +144,10 @@ void MainWindow::ShowCounts() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (commands_.MayClose()) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  // Closed at once even while work runs, which MayClose() stops: a hidden
+  // last window would keep Qt's event loop, and the program, running.
+  commands_.MayClose();
+  event->accept();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
