@@ -10,16 +10,39 @@ namespace {
 
 constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
 
-// The first CR, LF or NUL byte in [begin, end); `end` when none.
-const char* LineEnd(const char* begin, const char* end) {
-  for (const char* block = begin; block < end; block += kLineBlock) {
-    const auto size =
-        std::min(static_cast<std::size_t>(end - block), kLineBlock);
-    const std::uint64_t ends = LineBytesOf(block, size).ends;
-    if (ends != 0) return block + std::countr_zero(ends);
+// The CR, LF and NUL bytes of [begin, end), in order: each block of text is
+// looked at once, however many lines it holds.
+class LineEnds {
+ public:
+  LineEnds(const char* begin, const char* end) : end_(end) { Load(begin); }
+
+  // The first at or after `from`; `end` when none.
+  const char* From(const char* from) {
+    for (;;) {
+      if (from >= block_ + kLineBlock) {
+        if (from >= end_) return end_;
+        Load(from);
+      }
+      const auto skip = static_cast<unsigned>(from - block_);
+      ends_ &= ~std::uint64_t{0} << skip;
+      if (ends_ != 0) return block_ + std::countr_zero(ends_);
+      if (block_ + kLineBlock >= end_) return end_;
+      from = block_ + kLineBlock;
+    }
   }
-  return end;
-}
+
+ private:
+  void Load(const char* block) {
+    block_ = block;
+    const auto size =
+        std::min(static_cast<std::size_t>(end_ - block), kLineBlock);
+    ends_ = size == 0 ? 0 : LineBytesOf(block, size).ends;
+  }
+
+  const char* end_;
+  const char* block_ = nullptr;
+  std::uint64_t ends_ = 0;
+};
 
 }  // namespace
 
@@ -67,8 +90,9 @@ void AddressStream::KeepFrom(const char* begin, const char* end) {
 }
 
 bool AddressStream::Scan(const char* begin, const char* end) {
+  LineEnds line_ends(begin, end);
   for (const char* from = begin; from < end;) {
-    const char* line_end = LineEnd(from, end);
+    const char* line_end = line_ends.From(from);
     if (!kept_.empty()) {
       const char* separator = std::find_if(from, line_end, SeparatesAddresses);
       if (separator == end) {
