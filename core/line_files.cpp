@@ -15,6 +15,7 @@
 #include "core/internal/base/helper_thread.h"
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/prefetch.h"
+#include "core/internal/base/utf16_text.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/io/file_replace.h"
 #include "core/internal/io/save_signals.h"
@@ -38,6 +39,11 @@ constexpr std::size_t kEntriesAhead = 8;
 struct FileBytes {
   ByteBlock block;
   std::size_t size = 0;
+  // Whether a UTF-16 file's NUL bytes belong to its text, as they do when
+  // it is read as UTF-16.
+  bool utf16_as_text = false;
+  // The byte-order mark of the first bytes read.
+  internal::Utf16Mark mark = internal::Utf16Mark::kNone;
 };
 
 // Appends `got` bytes, read into `from`, to `bytes`, growing its block when
@@ -52,6 +58,13 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
     block = std::move(larger);
   }
   const char* start = block.data() + bytes.size;
+  if (bytes.size == 0) {
+    bytes.mark = internal::Utf16MarkOf(std::string_view(start, got));
+  }
+  if (bytes.utf16_as_text && bytes.mark != internal::Utf16Mark::kNone) {
+    bytes.size += got;
+    return false;
+  }
   const auto* nul = static_cast<const char*>(std::memchr(start, '\0', got));
   bytes.size += nul != nullptr ? static_cast<std::size_t>(nul - start) : got;
   return nul != nullptr;
@@ -108,12 +121,13 @@ bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
 // after it is not kept (see ReadOnPastTextEnd()). A read error reports the
 // file as not openable rather than handing on a part of it.
 FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
-                    const Progress& progress) {
+                    const Progress& progress, bool utf16_as_text = false) {
   const std::optional<std::uint64_t> sized = internal::RegularFileSize(file);
   const bool read_on = internal::ReadOnPastTextEnd(file);
   const std::uint64_t total = sized.value_or(0);
   FileBytes bytes{
-      ByteBlock(sized ? static_cast<std::size_t>(*sized) : kReadAhead), 0};
+      ByteBlock(sized ? static_cast<std::size_t>(*sized) : kReadAhead), 0,
+      utf16_as_text};
   char probe[kReadAhead];  // tells the end of a full block from more data
   std::uint64_t done = 0;
   if (progress && !progress(done, total)) throw Cancelled();
@@ -258,12 +272,32 @@ void TakeLines(StringList& list, FileBytes bytes) {
                                                 std::move(lines));
 }
 
-// Reads `file` into `list`, as LoadLinesFromFile() says.
-void LoadLines(StringList& list, NativeFile file, const std::string& name,
-               const Progress& progress) {
-  internal::ReportingOutOfMemory([&] {
+// The UTF-8 of the UTF-16 text in `bytes`, behind its byte-order mark, cut
+// at a NUL character as any text is.
+FileBytes FromUtf16(const FileBytes& bytes) {
+  std::string utf8;
+  internal::Utf16ToUtf8 decode(bytes.mark == internal::Utf16Mark::kBigEndian);
+  decode.Convert(bytes.block.data() + 2, bytes.block.data() + bytes.size, utf8);
+  decode.Finish(utf8);
+  FileBytes text{ByteBlock(utf8.size()), 0};
+  if (!utf8.empty()) {
+    std::memcpy(text.block.data(), utf8.data(), utf8.size());
+    TakeRead(text, text.block.data(), utf8.size());
+  }
+  return text;
+}
+
+// Reads `file` into `list`, as LoadLinesFromFile() says; whether it began
+// with a UTF-16 byte-order mark.
+bool LoadLines(StringList& list, NativeFile file, const std::string& name,
+               const Progress& progress, bool utf16_as_text = false) {
+  return internal::ReportingOutOfMemory([&] {
     // ReadToEnd() has cut the text at its NUL byte already.
-    TakeLines(list, ReadToEnd(file, name, progress));
+    FileBytes bytes = ReadToEnd(file, name, progress, utf16_as_text);
+    const bool utf16 = bytes.mark != internal::Utf16Mark::kNone;
+    TakeLines(list,
+              utf16 && utf16_as_text ? FromUtf16(bytes) : std::move(bytes));
+    return utf16;
   });
 }
 
@@ -275,9 +309,14 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name) {
 
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress) {
+  LoadLinesFromFile(list, file_name, progress, false);
+}
+
+bool LoadLinesFromFile(StringList& list, const std::string& file_name,
+                       const Progress& progress, bool utf16_as_text) {
   const internal::UniqueFile file = internal::OpenForReading(file_name);
   if (!file.valid()) throw Failure::CannotOpen(file_name);
-  LoadLines(list, file.get(), file_name, progress);
+  return LoadLines(list, file.get(), file_name, progress, utf16_as_text);
 }
 
 void LoadLinesFromText(StringList& list, std::string_view text) {

@@ -24,6 +24,13 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name);
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress);
 
+// Like LoadLinesFromFile() with `progress`; when `utf16_as_text`, a file
+// that begins with a UTF-16 byte-order mark (Notepad's "Unicode") is read
+// as the text it holds, its lines kept in UTF-8. Returns whether the file
+// began with such a mark.
+bool LoadLinesFromFile(StringList& list, const std::string& file_name,
+                       const Progress& progress, bool utf16_as_text);
+
 // Like LoadLinesFromFile(), but takes the lines of `text`, as if a file held
 // it: pasted text reads as a loaded file does.
 void LoadLinesFromText(StringList& list, std::string_view text);

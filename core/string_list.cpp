@@ -38,6 +38,14 @@ void StringList::Add(std::string_view entry) {
   impl.set_passed(std::nullopt);  // no run has judged it
 }
 
+void StringList::Add(std::string_view entry, std::uint64_t times_met) {
+  StringListImpl& impl = StringListAccess::Impl(*this);
+  internal::ReportingOutOfMemory(
+      [&] { impl.Append(entry, StringListImpl::HashOf(entry), times_met); });
+  impl.MergePending();
+  impl.set_passed(std::nullopt);  // no run has judged it
+}
+
 void StringList::Clear() {
   internal::ReportingOutOfMemory([this] {
     impl_ = std::make_unique<StringListImpl>(order_, capacity_,

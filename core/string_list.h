@@ -54,6 +54,10 @@ class StringList {
   // kSorted entry has 4 GiB or more), Failure::OutOfMemory() when memory
   // runs out; the list is then unchanged.
   void Add(std::string_view entry);
+  // Adds `entry` as Add() does, as met `times_met` times (see TimesMet()):
+  // how a copy of a kTimesMet list keeps its tallies. A kNone list keeps
+  // none.
+  void Add(std::string_view entry, std::uint64_t times_met);
 
   // Removes every entry.
   void Clear();

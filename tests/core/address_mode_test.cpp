@@ -185,6 +185,16 @@ TEST(AddressModeTest, CountsAccumulateOverRunsAndSkipExcluded) {
   EXPECT_EQ(result.TimesMet(0), 2u);
   EXPECT_EQ(result.TimesMet(1), 9u);
 
+  // A copy keeps the tallies, and they grow on from there.
+  StringList copy(StringList::Order::kSorted, StringList::kMaxEntries,
+                  kCounted);
+  for (std::size_t i = 0; i < result.Count(); ++i) {
+    copy.Add(result[i], result.TimesMet(i));
+  }
+  CollectDomains(test::ListOf({"f@y.de"}), "", copy, kAddresses);
+  EXPECT_EQ(copy.TimesMet(1), 9u);
+  EXPECT_EQ(copy.TimesMet(2), 4u);
+
   StringList lines_counted(StringList::Order::kSorted, StringList::kMaxEntries,
                            kCounted);
   CollectDomains(test::ListOf({"a@b", "c@b", "d@e", "x@B"}), "", lines_counted);

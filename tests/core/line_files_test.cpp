@@ -106,6 +106,40 @@ TEST_F(LineFilesTest, LoadingTwiceGivesOneCopy) {
   EXPECT_EQ(Entries(list), (Lines{"a@b.de", "c@d.de"}));
 }
 
+// Notepad's "Unicode" files: read as their text when asked, and named as
+// UTF-16 either way; a NUL byte ends any other text as before.
+TEST_F(LineFilesTest, Utf16FileReadsAsTextWhenAsked) {
+  const struct {
+    std::string bytes;
+    bool as_text;
+    Lines lines;
+    bool utf16;
+  } cases[] = {
+      {std::string("\xFF\xFE"
+                   "a\0@\0\xFC\0.\0d\0e\0\r\0\n\0b\0",
+                   20),
+       true,
+       {"a@\xC3\xBC.de", "b"},
+       true},
+      {std::string("\xFE\xFF\0a\0@\0b\0\n\0\0\0x", 15), true, {"a@b"}, true},
+      {std::string("\xFF\xFE"
+                   "a\0@\0b\0",
+                   8),
+       false,
+       {"\xFF\xFE"
+        "a"},
+       true},
+      {std::string("a@b\0c\nd", 7), true, {"a@b"}, false},
+  };
+  const std::string path = dir_.File("in.txt");
+  for (const auto& c : cases) {
+    test::WriteBytes(path, c.bytes);
+    StringList list;
+    EXPECT_EQ(LoadLinesFromFile(list, path, Progress(), c.as_text), c.utf16);
+    EXPECT_EQ(Entries(list), c.lines);
+  }
+}
+
 TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
   const std::string path = dir_.File("big.txt");
   test::WriteBytes(path, std::string(40 << 20, 'x') + "\n");

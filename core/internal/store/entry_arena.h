@@ -48,7 +48,9 @@ class EntryArena {
     return met;
   }
   static void MetAgain(std::string_view entry) {
-    const std::uint64_t met = TimesMet(entry) + 1;
+    SetTimesMet(entry, TimesMet(entry) + 1);
+  }
+  static void SetTimesMet(std::string_view entry, std::uint64_t met) {
     std::memcpy(Writable(entry) - sizeof met, &met, sizeof met);
   }
 

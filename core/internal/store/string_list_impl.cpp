@@ -55,6 +55,12 @@ void StringListImpl::Append(std::string_view entry, std::uint64_t hash) {
   if (order_ == Order::kAsAdded) merged_ = entries_.size();
 }
 
+void StringListImpl::Append(std::string_view entry, std::uint64_t hash,
+                            std::uint64_t times_met) {
+  Append(entry, hash);
+  if (counted_) EntryArena::SetTimesMet(entries_.back(), times_met);
+}
+
 void StringListImpl::StartShardAdds() {
   for (Shard& shard : shards_) shard.unlisted = shard.arena.End();
 }

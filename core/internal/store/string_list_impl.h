@@ -56,6 +56,9 @@ class StringListImpl {
   // indexed at once but only put in order by MergePending(), so a batch of
   // Appends sorts once. Throws like StringList::Add(), or std::bad_alloc.
   void Append(std::string_view entry, std::uint64_t hash);
+  // Append() of an entry met `times_met` times, in a counted list.
+  void Append(std::string_view entry, std::uint64_t hash,
+              std::uint64_t times_met);
 
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
   // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
