@@ -359,6 +359,11 @@ void SaveLinesToFile(const LineSource& lines, const std::string& file_name) {
   SaveLines(lines, file_name, Progress());
 }
 
+void SaveLinesToFile(const LineSource& lines, const std::string& file_name,
+                     const Progress& progress) {
+  SaveLines(lines, file_name, progress);
+}
+
 void CleanUpSavesOnSignals() { internal::SaveSignalGuard::Enable(); }
 
 namespace {

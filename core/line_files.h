@@ -80,6 +80,8 @@ void WriteLines(const StringList& list, NativeFile file);
 
 // SaveLinesToFile() and WriteLines() for lines made one at a time.
 void SaveLinesToFile(const LineSource& lines, const std::string& file_name);
+void SaveLinesToFile(const LineSource& lines, const std::string& file_name,
+                     const Progress& progress);
 void WriteLines(const LineSource& lines, NativeFile file);
 
 // Lets what ends the program from outside during a save (SIGINT, SIGTERM,

@@ -36,7 +36,10 @@ class AccessibleRow : public QAccessibleInterface {
   QAccessibleInterface* focusChild() const override { return nullptr; }
 
   QString text(QAccessible::Text kind) const override {
-    return kind == QAccessible::Name ? Index().data().toString() : QString();
+    if (kind != QAccessible::Name) return {};
+    // With what the row shows beside its text, as "firma.de, 12 Adressen".
+    const QVariant spoken = Index().data(Qt::AccessibleTextRole);
+    return spoken.isValid() ? spoken.toString() : Index().data().toString();
   }
   void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
 

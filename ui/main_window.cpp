@@ -1,11 +1,12 @@
 #include "ui/main_window.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include "ui/background_work.h"
 #include "ui_main_window.h"
 #include "window/placement.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -81,10 +83,10 @@ void FitColumns(QFileDialog& dialog) {
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
-      addresses_model_(
-          std::make_unique<StringListModel>(lists().addresses())),
+      addresses_model_(std::make_unique<StringListModel>(lists().addresses())),
       domains_model_(std::make_unique<StringListModel>(
-          lists().domains(), commands_.CutLength(window::ListId::kDomains))) {
+          lists().domains(), commands_.CutLength(window::ListId::kDomains),
+          true)) {
   ui_->setupUi(this);
   const window::Size least = window::MinimumClientSize();
   setMinimumSize(least.width, least.height);
@@ -99,6 +101,7 @@ MainWindow::MainWindow(QWidget* parent)
   ui_->ListBox2->setModel(domains_model_.get());
   ui_->ausnahmen->setText(QString::fromUtf8(core::kDefaultExceptions.data(),
                                             core::kDefaultExceptions.size()));
+  CreateCheckBoxes();
   const auto load = [this] { commands_.Load(); };
   const auto collect = [this] { commands_.CollectAndSave(); };
   connect(ui_->Button1, &QPushButton::clicked, this, load);
@@ -123,6 +126,26 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::CreateCheckBoxes() {
+  address_mode_ =
+      new QCheckBox(QString::fromUtf8(window::kAddressModeLabel), this);
+  address_mode_->setObjectName(QStringLiteral("adressenErkennen"));
+  address_mode_->setToolTip(
+      QString::fromStdString(window::AddressModeTooltip()));
+  free_mail_ = new QCheckBox(QString::fromUtf8(window::kFreeMailLabel), this);
+  free_mail_->setObjectName(QStringLiteral("freemailAuslassen"));
+  free_mail_->setToolTip(QString::fromStdString(window::FreeMailTooltip()));
+  setTabOrder(ui_->ausnahmen, address_mode_);
+  setTabOrder(address_mode_, free_mail_);
+  connect(address_mode_, &QCheckBox::toggled, this, [this](bool on) {
+    commands_.SetAddressMode(on);
+    ui_->ausnahmen->setToolTip(
+        QString::fromStdString(window::ExceptionsTooltip(on)));
+  });
+  connect(free_mail_, &QCheckBox::toggled, this,
+          [this](bool on) { commands_.SetWithoutFreeMail(on); });
+}
+
 void MainWindow::LoadSoon(std::vector<std::string> file_names) {
   QTimer::singleShot(0, this, [this, file_names = std::move(file_names)] {
     commands_.LoadFiles(file_names);
@@ -137,8 +160,8 @@ void MainWindow::BringToFront() {
 }
 
 void MainWindow::ShowCounts() {
-  ui_->addressCount->setText(QString::fromStdString(
-      commands_.CountText(window::ListId::kAddresses)));
+  ui_->addressCount->setText(
+      QString::fromStdString(commands_.CountText(window::ListId::kAddresses)));
   ui_->domainCount->setText(
       QString::fromStdString(commands_.CountText(window::ListId::kDomains)));
 }
@@ -160,6 +183,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   ui_->ausnahmen->setGeometry(ToQRect(places.exceptions));
   ui_->addressCount->setGeometry(ToQRect(places.address_count));
   ui_->domainCount->setGeometry(ToQRect(places.domain_count));
+  address_mode_->setGeometry(ToQRect(places.address_mode));
+  free_mail_->setGeometry(ToQRect(places.free_mail));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -175,7 +200,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   LoadSoon(std::move(files));
 }
 
-std::optional<std::string> MainWindow::ChooseFile(
+std::optional<window::FileChoice> MainWindow::ChooseFile(
     const window::FileQuestion& question) {
   // A new dialog each time: a reused one keeps its name completer's popup
   // on screen after it closes, where it swallows the next click.
@@ -189,9 +214,18 @@ std::optional<std::string> MainWindow::ChooseFile(
                            ? QFileDialog::AcceptOpen
                            : QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // "*" rather than "*.*": here "*.*" would hide names without a dot.
-  dialog.setNameFilter(QString::fromUtf8(question.description) +
-                       QStringLiteral(" (*)"));
+  QStringList filters;
+  for (const window::FileFilter& filter : question.filters) {
+    // "*" rather than "*.*" for every file: "*.*" would hide names without
+    // a dot.
+    filters << QStringLiteral("%1 (*%2)")
+                   .arg(QString::fromUtf8(filter.description),
+                        *filter.extension == '\0'
+                            ? QString()
+                            : QStringLiteral(".") +
+                                  QString::fromUtf8(filter.extension));
+  }
+  dialog.setNameFilters(filters);
   dialog.resize(kFileDialogSize.boundedTo(screen()->availableSize()));
   FitColumns(dialog);
   if (!question.offer.empty()) {
@@ -200,7 +234,18 @@ std::optional<std::string> MainWindow::ChooseFile(
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+  // Named without its pattern where the dialog hides it.
+  const QString chosen_filter = dialog.selectedNameFilter();
+  std::size_t filter = 0;
+  for (std::size_t i = 0; i < question.filters.size(); ++i) {
+    if (chosen_filter == filters.at(static_cast<qsizetype>(i)) ||
+        chosen_filter == QString::fromUtf8(question.filters[i].description)) {
+      filter = i;
+    }
+  }
+  return window::FileChoice{
+      QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString(),
+      filter};
 }
 
 void MainWindow::RunInBackground(window::WorkState& work) {

@@ -11,6 +11,8 @@
 #include "ui/string_list_model.h"
 #include "window/commands.h"
 
+class QCheckBox;
+
 namespace Ui {
 class MainWindow;
 }  // namespace Ui
@@ -44,7 +46,7 @@ class MainWindow : public QWidget, private window::WindowPort {
 
  private:
   // window::WindowPort:
-  std::optional<std::string> ChooseFile(
+  std::optional<window::FileChoice> ChooseFile(
       const window::FileQuestion& question) override;
   void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
@@ -57,6 +59,7 @@ class MainWindow : public QWidget, private window::WindowPort {
   void CloseWindow() override;
 
   StringListModel& ModelOf(window::ListId list);
+  void CreateCheckBoxes();
   void ShowCounts();
 
   std::unique_ptr<Ui::MainWindow> ui_;
@@ -64,6 +67,8 @@ class MainWindow : public QWidget, private window::WindowPort {
   std::unique_ptr<StringListModel> addresses_model_;
   std::unique_ptr<StringListModel> domains_model_;
   std::optional<StringListModel::Change> changing_;
+  QCheckBox* address_mode_ = nullptr;  // "Adressen erkennen"
+  QCheckBox* free_mail_ = nullptr;     // "Freemail auslassen"
 };
 
 #endif  // DOMAINSAMMLER_UI_MAIN_WINDOW_H_

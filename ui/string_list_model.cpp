@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "window/row_search.h"
 #include "core/row_text.h"
+#include "window/row_search.h"
+#include "window/texts.h"
 
 QString StringListModel::DisplayText(std::string_view bytes,
                                      std::size_t cut_length) {
@@ -12,8 +13,12 @@ QString StringListModel::DisplayText(std::string_view bytes,
 }
 
 StringListModel::StringListModel(const core::StringList& list,
-                                 std::size_t cut_length, QObject* parent)
-    : QAbstractListModel(parent), list_(list), cut_length_(cut_length) {}
+                                 std::size_t cut_length, bool shows_counts,
+                                 QObject* parent)
+    : QAbstractListModel(parent),
+      list_(list),
+      cut_length_(cut_length),
+      shows_counts_(shows_counts) {}
 
 int StringListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
@@ -21,11 +26,21 @@ int StringListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant StringListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole ||
-      !checkIndex(index, CheckIndexOption::IndexIsValid)) {
-    return {};
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  const auto row = static_cast<std::size_t>(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      return DisplayText(list_[row], cut_length_);
+    case kCountRole:
+      if (!shows_counts_) return {};
+      return QString::fromStdString(window::CountCell(list_.TimesMet(row)));
+    case Qt::AccessibleTextRole:
+      if (!shows_counts_) return {};
+      return QString::fromStdString(window::RowWithCount(
+          core::RowText(list_[row], cut_length_), list_.TimesMet(row)));
+    default:
+      return {};
   }
-  return DisplayText(list_[static_cast<std::size_t>(index.row())], cut_length_);
 }
 
 int StringListModel::RowStartingWith(const QString& prefix, int from) const {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/string_list.h"
 #include "core/row_text.h"
+#include "core/string_list.h"
 #include "window/window_lists.h"
 
 // Shows a core::StringList as read-only rows, with no object per entry.
@@ -35,10 +35,16 @@ class StringListModel : public QAbstractListModel {
   // all its entries.
   static constexpr std::size_t kMaxRows = window::WindowLists::kMaxRows;
 
+  // The count beside a row (see window::CountCell()), for a model that
+  // shows counts; a view draws it right-aligned in the row.
+  static constexpr int kCountRole = Qt::UserRole + 1;
+
   // `list` must outlive the model. Entries of `cut_length` bytes (0 for
-  // none) may have been cut inside a character.
+  // none) may have been cut inside a character. With `shows_counts`, each
+  // row has its count (core::StringList::TimesMet()) beside it.
   explicit StringListModel(const core::StringList& list,
                            std::size_t cut_length = 0,
+                           bool shows_counts = false,
                            QObject* parent = nullptr);
 
   // How a row's bytes read (see core::RowText()).
@@ -56,6 +62,7 @@ class StringListModel : public QAbstractListModel {
  private:
   const core::StringList& list_;
   std::size_t cut_length_;
+  bool shows_counts_;
 };
 
 #endif  // DOMAINSAMMLER_UI_STRING_LIST_MODEL_H_

@@ -237,8 +237,36 @@ void UniformListView::paintEvent(QPaintEvent* /*event*/) {
     if (index == currentIndex() && hasFocus()) {
       item.state |= QStyle::State_HasFocus;
     }
+    const QVariant count = index.data(StringListModel::kCountRole);
+    if (!count.isValid()) {
+      itemDelegateForIndex(index)->paint(&painter, item, index);
+      continue;
+    }
+    // The count in a column of its own at the right, the text left of it.
+    const QRect whole = item.rect;
+    const int count_width = CountColumnWidth();
+    item.rect.setRight(whole.right() - count_width);
     itemDelegateForIndex(index)->paint(&painter, item, index);
+    item.rect = whole;
+    item.rect.setLeft(whole.right() - count_width + 1);
+    item.text = count.toString();
+    item.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    item.features &= ~QStyleOptionViewItem::HasDisplay;
+    style()->drawControl(QStyle::CE_ItemViewItem, &item, &painter, this);
+    painter.save();
+    painter.setPen(item.palette.color(item.state & QStyle::State_Selected
+                                          ? QPalette::HighlightedText
+                                          : QPalette::Text));
+    painter.drawText(item.rect.adjusted(0, 0, -kCountMargin, 0),
+                     Qt::AlignRight | Qt::AlignVCenter, item.text);
+    painter.restore();
   }
+}
+
+int UniformListView::CountColumnWidth() const {
+  // Room for a count in the tens of millions, and a margin each side.
+  return fontMetrics().horizontalAdvance(QStringLiteral("99.999.999")) +
+         2 * kCountMargin;
 }
 
 void UniformListView::updateGeometries() {

@@ -56,6 +56,8 @@ class UniformListView : public QAbstractItemView {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  static constexpr int kCountMargin = 4;
+  int CountColumnWidth() const;
   int RowCount() const;
   int RowHeight() const;
   int FirstVisibleRow() const;

@@ -29,6 +29,23 @@ class ListChange {
   ListId list_;
 };
 
+// Whether a line of `list` holds an "@".
+bool AnyHoldsAt(const core::StringList& list) {
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    if (list[i].find('@') != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// `path` with `extension` added when its file name has none.
+std::string WithExtension(const std::string& path, std::string_view extension) {
+  const std::size_t name = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (name == std::string::npos || dot > name + 1);
+  return has_extension ? path : path + std::string(extension);
+}
+
 }  // namespace
 
 const core::StringList& Commands::list(ListId id) const {
@@ -43,15 +60,15 @@ std::string Commands::CountText(ListId id) const {
   return id == ListId::kAddresses
              ? window::CountText(lists_.addresses().Count(), "Adresse",
                                  "Adressen")
-             : window::CountText(lists_.domains().Count(), "Domain",
-                                 "Domains");
+             : window::CountText(lists_.domains().Count(), "Domain", "Domains");
 }
 
 void Commands::Run(const std::function<void()>& command) {
   if (busy_) return;
   busy_ = true;
-  RunCommand(command,
-             [this](const core::Failure& failure) { port_.ShowFailure(failure); });
+  RunCommand(command, [this](const core::Failure& failure) {
+    port_.ShowFailure(failure);
+  });
   busy_ = false;
   if (close_requested_) {
     port_.CloseWindow();
@@ -86,11 +103,14 @@ bool Commands::RunWork(const std::string& label, ProgressUnit unit,
 
 void Commands::Load() {
   Run([this] {
-    const std::optional<std::string> file_name = port_.ChooseFile(
-        {FileQuestion::Kind::kOpen, "Open", "Alle Dateien", open_choice_});
-    if (!file_name) return;
-    open_choice_ = *file_name;
-    LoadNow({*file_name});
+    const std::optional<FileChoice> chosen =
+        port_.ChooseFile({FileQuestion::Kind::kOpen,
+                          "Open",
+                          {{"Alle Dateien", ""}},
+                          open_choice_});
+    if (!chosen) return;
+    open_choice_ = chosen->path;
+    LoadNow({chosen->path});
   });
 }
 
@@ -105,10 +125,18 @@ void Commands::LoadFiles(std::vector<std::string> file_names) {
 }
 
 void Commands::LoadNow(const std::vector<std::string>& file_names) {
-  RunWork(file_names.size() == 1 ? "Adressdatei wird geladen"
-                                 : "Adressdateien werden geladen",
-          ProgressUnit::kBytes, lists_.LoadFiles(file_names),
-          ListId::kAddresses);
+  if (!RunWork(file_names.size() == 1 ? "Adressdatei wird geladen"
+                                      : "Adressdateien werden geladen",
+               ProgressUnit::kBytes,
+               lists_.LoadFiles(file_names, options_.addresses),
+               ListId::kAddresses)) {
+    return;
+  }
+  // A UTF-16 file read as bytes gives no address; address mode reads it.
+  if (!options_.addresses && !lists_.utf16_file().empty() &&
+      !AnyHoldsAt(lists_.addresses())) {
+    port_.ShowFailure(core::Failure(Utf16FileText(lists_.utf16_file())));
+  }
 }
 
 void Commands::Paste() {
@@ -134,17 +162,23 @@ void Commands::Copy(ListId id, std::vector<RowRange> rows) {
 void Commands::CollectAndSave() {
   Run([this] {
     if (!RunWork("Domains werden gesammelt", ProgressUnit::kLines,
-                 lists_.Collect(port_.ExceptionsText()), ListId::kDomains)) {
+                 lists_.Collect(port_.ExceptionsText(), options_),
+                 ListId::kDomains)) {
       return;  // stopped: nothing added, nothing saved
     }
-    const std::optional<std::string> file_name = port_.ChooseFile(
-        {FileQuestion::Kind::kSave, "Save", "alle Dateien", save_choice_});
-    if (!file_name) return;
-    save_choice_ = *file_name;
+    const std::optional<FileChoice> chosen =
+        port_.ChooseFile({FileQuestion::Kind::kSave,
+                          "Save",
+                          {{kAllFilesFilter, ""}, {kCsvFilter, "csv"}},
+                          save_choice_});
+    if (!chosen) return;
+    const bool csv = chosen->filter == 1;
+    save_choice_ = csv ? WithExtension(chosen->path, ".csv") : chosen->path;
     // In the background too: a pipe or a slow device must not freeze the
     // window, and waiting on one can be stopped.
     RunWork("Domains werden gespeichert", ProgressUnit::kNone,
-            lists_.Save(*file_name));
+            lists_.Save(save_choice_, csv ? core::DomainFormat::kCsvCounted
+                                          : core::DomainFormat::kDomains));
   });
 }
 

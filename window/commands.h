@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/collect_options.h"
 #include "core/failure.h"
 #include "core/string_list.h"
 #include "window/copy_text.h"
@@ -17,13 +18,23 @@ namespace window {
 
 enum class ListId { kAddresses, kDomains };
 
-// What a file dialog asks.
+// What a file dialog asks: a file, of one of `filters`; the first is
+// chosen at first. An empty extension stands for every file.
+struct FileFilter {
+  const char* description;  // "alle Dateien"
+  const char* extension;    // "csv", or "" for every file
+};
 struct FileQuestion {
   enum class Kind { kOpen, kSave };
   Kind kind;
-  const char* name;          // the dialog's name: "Open", "Save"
-  const char* description;   // its one filter, which shows every file
+  const char* name;  // the dialog's name: "Open", "Save"
+  std::vector<FileFilter> filters;
   const std::string& offer;  // the name chosen last time; empty at first
+};
+// What the user chose: the path as given, and the filter shown then.
+struct FileChoice {
+  std::string path;
+  std::size_t filter = 0;
 };
 
 // What the commands need of a window's toolkit: its dialogs, its clipboard,
@@ -37,7 +48,7 @@ class WindowPort {
   // Asks for a file; nullopt when the user cancels. No question before a
   // file is replaced, no default extension, and a typed name of a missing
   // file is taken as typed, so that it fails only when it is read.
-  virtual std::optional<std::string> ChooseFile(
+  virtual std::optional<FileChoice> ChooseFile(
       const FileQuestion& question) = 0;
 
   // Runs `work` on a worker thread and returns once it has ended, keeping
@@ -85,6 +96,13 @@ class Commands {
   std::size_t CutLength(ListId id) const;
   // What the window says beside the lists: "1.234 Adressen".
   std::string CountText(ListId id) const;
+
+  // The check boxes "Adressen erkennen" and "Freemail auslassen": how the
+  // next collections find and leave out domains, and how the next loads
+  // read a UTF-16 file.
+  const core::CollectOptions& collect_options() const { return options_; }
+  void SetAddressMode(bool on) { options_.addresses = on; }
+  void SetWithoutFreeMail(bool on) { options_.without_free_mail = on; }
   // Whether a command runs, the window waiting for it.
   bool busy() const { return busy_; }
   // Whether work runs in the background, as opposed to a dialog waiting
@@ -102,7 +120,9 @@ class Commands {
   // Puts the rows `rows` of `id` on the clipboard, one a line.
   void Copy(ListId id, std::vector<RowRange> rows);
   // "Button2": adds the new domains of the addresses, then saves all of
-  // them to a file the user picks.
+  // them to a file the user picks: one a line, or, with the spreadsheet
+  // filter, as CSV with their counts (".csv" added to a name without an
+  // extension).
   void CollectAndSave();
   // The close button: true when the window may close now. While work runs,
   // stops it instead, hides the window and closes it once the work has
@@ -122,6 +142,7 @@ class Commands {
   WindowLists lists_;
   std::string open_choice_;
   std::string save_choice_;
+  core::CollectOptions options_;
   std::vector<std::string> waiting_files_;
   WorkState* running_ = nullptr;
   bool busy_ = false;

@@ -22,6 +22,8 @@ constexpr int kDesignedColumn = kDesignedClient.width - kDesignedLists;
 constexpr Rect kLoad{14, 25, 75, 25};
 constexpr Rect kCollect{19, 55, 75, 25};
 constexpr Rect kExceptions{44, 105, 521, 21};
+constexpr Rect kAddressMode{44, 134, 200, 17};
+constexpr Rect kFreeMail{44, 155, 200, 17};
 // The counts beside the commands that change them, as wide as the field
 // below them reaches.
 constexpr int kCountGap = 10;
@@ -31,7 +33,8 @@ constexpr int kMinAddresses = 120;
 constexpr int kMinDomains = 160;
 constexpr int kMinExceptionsWidth = 240;
 constexpr int kMinRightMargin = 8;
-constexpr int kMinHeight = 160;
+// Room for the check boxes below the field.
+constexpr int kMinHeight = kFreeMail.bottom() + 8;
 
 Rect Moved(Rect place, int by) {
   place.left += by;
@@ -67,7 +70,9 @@ ComponentPlaces PlaceComponents(const Size& client) {
           collect,
           exceptions,
           CountBeside(load, exceptions),
-          CountBeside(collect, exceptions)};
+          CountBeside(collect, exceptions),
+          Moved(kAddressMode, lists),
+          Moved(kFreeMail, lists)};
 }
 
 Size MinimumClientSize() {

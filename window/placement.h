@@ -16,8 +16,10 @@ struct Rect {
   int top = 0;
   int width = 0;
   int height = 0;
-  int right() const { return left + width; }  // one past the last column
-  int bottom() const { return top + height; }
+  constexpr int right() const {
+    return left + width;
+  }  // one past the last column
+  constexpr int bottom() const { return top + height; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -39,6 +41,8 @@ struct ComponentPlaces {
   Rect exceptions;     // ausnahmen
   Rect address_count;  // beside "laden"
   Rect domain_count;   // beside "Button2"
+  Rect address_mode;   // "Adressen erkennen", below the field
+  Rect free_mail;      // "Freemail auslassen", below that
 };
 
 // The places in a client area of `client`: as designed at the designed

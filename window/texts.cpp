@@ -3,6 +3,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "core/domain_collection.h"
+
 namespace window {
 
 std::string GroupedNumber(std::uint64_t number) {
@@ -54,6 +56,37 @@ std::string ProgressText(ProgressUnit unit, std::uint64_t done,
       break;
   }
   return {};
+}
+
+std::string AddressModeTooltip() {
+  return "Findet jede Adresse in der Zeile, auch in CSV-Exporten und in "
+         "\xE2\x80\x9EName <adresse>\xE2\x80\x9C";
+}
+
+std::string FreeMailTooltip() {
+  return "L\xC3\xA4sst die Domains von " +
+         std::to_string(core::FreeMailDomains().size()) +
+         " Freemail-Anbietern weg, etwa gmx.de, web.de, t-online.de und "
+         "gmail.com, mit ihren Subdomains";
+}
+
+std::string ExceptionsTooltip(bool address_mode) {
+  if (!address_mode) return {};
+  return "Domains, die wegbleiben, mit ihren Subdomains, getrennt durch "
+         "Leerzeichen, Komma oder Semikolon: gmx.de l\xC3\xA4sst auch "
+         "mail.gmx.de weg, nie mx.de";
+}
+
+std::string CountCell(std::uint64_t count) { return GroupedNumber(count); }
+
+std::string RowWithCount(std::string_view row, std::uint64_t count) {
+  return std::string(row) + ", " + CountText(count, "Adresse", "Adressen");
+}
+
+std::string Utf16FileText(std::string_view file_name) {
+  return "Datei " + std::string(file_name) +
+         " ist in UTF-16 (Unicode) gespeichert; mit \xE2\x80\x9E"
+         "Adressen erkennen\xE2\x80\x9C wird sie gelesen";
 }
 
 }  // namespace window

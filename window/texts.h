@@ -24,6 +24,27 @@ enum class ProgressUnit { kBytes, kLines, kNone };
 std::string ProgressText(ProgressUnit unit, std::uint64_t done,
                          std::uint64_t total);
 
+// The check boxes below the exceptions field; "&" marks the Alt key.
+inline constexpr char kAddressModeLabel[] = "&Adressen erkennen";
+inline constexpr char kFreeMailLabel[] = "&Freemail auslassen";
+std::string AddressModeTooltip();
+std::string FreeMailTooltip();
+// What the exceptions field means; empty for the first-"@" rule, which
+// needs no word.
+std::string ExceptionsTooltip(bool address_mode);
+
+// The count beside a domain, and the row as a screen reader reads it:
+// "firma.de, 12 Adressen".
+inline constexpr char kCountColumnTitle[] = "Anzahl";
+std::string CountCell(std::uint64_t count);
+std::string RowWithCount(std::string_view row, std::uint64_t count);
+
+// The save dialog's choices, and the box for a UTF-16 file read without
+// address mode.
+inline constexpr char kAllFilesFilter[] = "alle Dateien";
+inline constexpr char kCsvFilter[] = "Domains mit Anzahl f\xC3\xBCr Excel";
+std::string Utf16FileText(std::string_view file_name);
+
 }  // namespace window
 
 #endif  // DOMAINSAMMLER_WINDOW_TEXTS_H_

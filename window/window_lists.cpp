@@ -33,11 +33,12 @@ bool IsFolder(const std::string& name) {
   return std::filesystem::is_directory(path, failed);
 }
 
-// Loads `file_name` as a file of addresses; a folder is named as one.
-void LoadAddressFile(core::StringList& list, const std::string& file_name,
-                     const core::Progress& progress) {
+// Loads `file_name` as a file of addresses, as LoadFiles() says; a folder
+// is named as one. Whether it began with a UTF-16 byte-order mark.
+bool LoadAddressFile(core::StringList& list, const std::string& file_name,
+                     const core::Progress& progress, bool utf16_as_text) {
   if (IsFolder(file_name)) throw core::Failure::IsFolder(file_name);
-  core::LoadLinesFromFile(list, file_name, progress);
+  return core::LoadLinesFromFile(list, file_name, progress, utf16_as_text);
 }
 
 // Runs `fill` on `made`, keeping a core::Failure for `apply`.
@@ -68,10 +69,13 @@ ListWork ReplaceAddresses(
 
 }  // namespace
 
-ListWork WindowLists::LoadFiles(std::vector<std::string> file_names) {
-  return ReplaceAddresses(
-      addresses_, [file_names = std::move(file_names)](
-                      core::StringList& list, const core::Progress& progress) {
+ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
+                                bool utf16_as_text) {
+  auto utf16_file = std::make_shared<std::string>();
+  ListWork work = ReplaceAddresses(
+      addresses_,
+      [file_names = std::move(file_names), utf16_as_text, utf16_file](
+          core::StringList& list, const core::Progress& progress) {
         // Bytes counted on from the files before, so that the count only
         // grows.
         std::uint64_t read_before = 0;
@@ -81,12 +85,18 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names) {
           read = done;
           return !progress || progress(read_before + done, read_before + total);
         };
-        LoadAddressFile(list, file_names.front(), counted);
+        const auto load = [&](core::StringList& into, const std::string& name) {
+          if (LoadAddressFile(into, name, counted, utf16_as_text) &&
+              utf16_file->empty()) {
+            *utf16_file = name;
+          }
+        };
+        load(list, file_names.front());
         core::StringList more(core::StringList::Order::kAsAdded, kMaxRows);
         for (std::size_t i = 1; i < file_names.size(); ++i) {
           read_before += std::exchange(read, 0);
           try {
-            LoadAddressFile(more, file_names[i], counted);
+            load(more, file_names[i]);
           } catch (const core::Failure&) {
             list = core::StringList(core::StringList::Order::kAsAdded,
                                     kMaxRows);  // leaves the list as it was
@@ -97,6 +107,11 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names) {
           }
         }
       });
+  return {std::move(work.run),
+          [this, apply = std::move(work.apply), utf16_file] {
+            utf16_file_ = *utf16_file;
+            apply();
+          }};
 }
 
 ListWork WindowLists::LoadText(std::string text) {
@@ -107,19 +122,22 @@ ListWork WindowLists::LoadText(std::string text) {
       });
 }
 
-ListWork WindowLists::Collect(std::string_view exceptions) {
+ListWork WindowLists::Collect(std::string_view exceptions,
+                              const core::CollectOptions& options) {
   // Collected into a copy while the lists on screen are only read; the
   // copy takes their place once the run has ended.
   auto made = std::make_shared<Made>();
-  made->list = core::StringList(core::StringList::Order::kSorted, kMaxRows);
+  made->list = core::StringList(core::StringList::Order::kSorted, kMaxRows,
+                                core::StringList::Counting::kTimesMet);
   const std::string both = core::ExceptionsForBothEncodings(exceptions);
-  return {[this, made, both](const core::Progress& progress) {
+  return {[this, made, both, options](const core::Progress& progress) {
             Fill(*made, [&] {
               for (std::size_t i = 0; i < domains_.Count(); ++i) {
-                made->list.Add(domains_[i]);
+                made->list.Add(domains_[i], domains_.TimesMet(i));
               }
               made->complete = true;
-              core::CollectDomains(addresses_, both, made->list, progress);
+              core::CollectDomains(addresses_, both, made->list, progress,
+                                   options);
             });
           },
           [this, made] {
@@ -144,12 +162,20 @@ ListWork WindowLists::Copy(
           [hand_over] { (*hand_over)(); }};
 }
 
-ListWork WindowLists::Save(std::string file_name) {
+ListWork WindowLists::Save(std::string file_name, core::DomainFormat format) {
   auto made = std::make_shared<Made>();
-  return {[this, made,
-           file_name = std::move(file_name)](const core::Progress& progress) {
-            Fill(*made,
-                 [&] { core::SaveLinesToFile(domains_, file_name, progress); });
+  return {[this, made, file_name = std::move(file_name),
+           format](const core::Progress& progress) {
+            Fill(*made, [&] {
+              if (format == core::DomainFormat::kDomains) {
+                core::SaveLinesToFile(domains_, file_name, progress);
+              } else {
+                core::SaveLinesToFile(
+                    core::DomainLines(domains_, format,
+                                      core::DomainOrder::kByDomain),
+                    file_name, progress);
+              }
+            });
           },
           [made] {
             if (made->failure) std::rethrow_exception(made->failure);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/collect_options.h"
+#include "core/domain_output.h"
 #include "core/progress.h"
 #include "core/string_list.h"
 #include "window/copy_text.h"
@@ -43,7 +45,14 @@ class WindowLists {
   // Windows, bytes as the system names them elsewhere), one file after the
   // other. On a failure, a refused line keeps the lines before it; any
   // other failure leaves the list as it was.
-  ListWork LoadFiles(std::vector<std::string> file_names);
+  // When `utf16_as_text`, a file with a UTF-16 byte-order mark is read as
+  // the text it holds (see utf16_file()).
+  ListWork LoadFiles(std::vector<std::string> file_names,
+                     bool utf16_as_text = false);
+
+  // The first file of the last load that began with a UTF-16 byte-order
+  // mark; empty when none did.
+  const std::string& utf16_file() const { return utf16_file_; }
 
   // Replaces the addresses by the lines of `text`, read as a loaded file
   // is: what a paste does.
@@ -51,11 +60,16 @@ class WindowLists {
 
   // "Button2", first step: adds the domains of the addresses that the
   // exceptions text `exceptions` (UTF-8, as typed) does not cover and the
-  // domains do not hold yet. Stopped, it adds nothing.
-  ListWork Collect(std::string_view exceptions);
+  // domains do not hold yet, found and left out as `options` ask, and
+  // counts each domain met (core::StringList::TimesMet()). Stopped, it adds
+  // and counts nothing.
+  ListWork Collect(std::string_view exceptions,
+                   const core::CollectOptions& options = {});
 
-  // "Button2", second step: writes every domain to `file_name`.
-  ListWork Save(std::string file_name);
+  // "Button2", second step: writes every domain to `file_name`, one a
+  // line, or in `format`.
+  ListWork Save(std::string file_name,
+                core::DomainFormat format = core::DomainFormat::kDomains);
 
   // The rows `ranges` of `list` (one of these two), as AppendRows() puts
   // them into a text. `run` hands the text to `prepare`, which makes of it
@@ -72,7 +86,9 @@ class WindowLists {
 
  private:
   core::StringList addresses_{core::StringList::Order::kAsAdded, kMaxRows};
-  core::StringList domains_{core::StringList::Order::kSorted, kMaxRows};
+  core::StringList domains_{core::StringList::Order::kSorted, kMaxRows,
+                            core::StringList::Counting::kTimesMet};
+  std::string utf16_file_;
 };
 
 }  // namespace window

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -37,6 +38,7 @@
 #include "tests/support/modal_driver.h"
 #include "ui/background_work.h"
 #include "ui/single_instance.h"
+#include "ui/string_list_model.h"
 #include "ui/uniform_list_view.h"
 
 // Drives the real window the way a user does: clicks, typed file names.
@@ -87,6 +89,10 @@ class MainWindowTest : public QObject {
   void FileNamedAtStartLoads();
   void SecondStartHandsItsFilesToTheWindow();
   void TypingFindsRows();
+  void CheckBoxesStartOffWithTooltipsAndKeys();
+  void AddressModeCountsAndSavesForSpreadsheets();
+  void FreeMailIsLeftOut();
+  void Utf16FileLoadsInAddressModeOrIsNamed();
 
  private:
   QString WriteFile(const QString& name, const QByteArray& bytes) const;
@@ -265,7 +271,10 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
   // German whatever the desktop's language.
   QCOMPARE(open.cancel, QStringLiteral("Abbrechen"));
   QCOMPARE(save.name, QStringLiteral("Save"));
-  QCOMPARE(save.filters, QStringList{QStringLiteral("alle Dateien (*)")});
+  QCOMPARE(
+      save.filters,
+      (QStringList{QStringLiteral("alle Dateien (*)"),
+                   QStringLiteral("Domains mit Anzahl für Excel (*.csv)")}));
   QVERIFY(!save.asks_overwrite);
   QVERIFY(save.suffix.isEmpty());
   // Wide enough that the columns read in full, where the screen allows.
@@ -523,8 +532,8 @@ void MainWindowTest::DropsOfSeveralFilesLoadTogether() {
   QDropEvent drop(window_->rect().center(), Qt::CopyAction, &files,
                   Qt::LeftButton, {});
   QApplication::sendEvent(window_.get(), &drop);
-  QTRY_COMPARE(Rows("ListBox1"),
-               (QStringList{QStringLiteral("a@b.de"), QStringLiteral("c@d.de")}));
+  QTRY_COMPARE(Rows("ListBox1"), (QStringList{QStringLiteral("a@b.de"),
+                                              QStringLiteral("c@d.de")}));
 
   QMimeData web;
   web.setUrls({QUrl(QStringLiteral("https://example.com/a.txt"))});
@@ -539,8 +548,9 @@ void MainWindowTest::DroppedFolderIsNamedInABox() {
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   Drop(dir_->path());
-  QTRY_COMPARE(shown.text,
-               QStringLiteral("%1 ist ein Ordner, keine Datei.").arg(dir_->path()));
+  QTRY_COMPARE(
+      shown.text,
+      QStringLiteral("%1 ist ein Ordner, keine Datei.").arg(dir_->path()));
   QCOMPARE(Rows("ListBox1"), QStringList());
 }
 
@@ -930,8 +940,8 @@ void MainWindowTest::SecondStartHandsItsFilesToTheWindow() {
                 {QStringLiteral("a.txt"), second});
   QVERIFY(program.waitForFinished(30000));
   QCOMPARE(program.exitCode(), 0);
-  QTRY_COMPARE(Rows("ListBox1"),
-               (QStringList{QStringLiteral("a@b.de"), QStringLiteral("c@d.de")}));
+  QTRY_COMPARE(Rows("ListBox1"), (QStringList{QStringLiteral("a@b.de"),
+                                              QStringLiteral("c@d.de")}));
   if (runtime.isNull()) {
     qunsetenv("XDG_RUNTIME_DIR");
   } else {
@@ -973,6 +983,112 @@ void MainWindowTest::TypingFindsRows() {
     QCOMPARE(view->currentIndex().row(), c.row);
   }
   QApplication::setKeyboardInputInterval(interval);
+}
+
+namespace {
+
+QCheckBox* CheckBox(QWidget* window, const char* name) {
+  return window->findChild<QCheckBox*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+void MainWindowTest::CheckBoxesStartOffWithTooltipsAndKeys() {
+  QCheckBox* address_mode = CheckBox(window_.get(), "adressenErkennen");
+  QCheckBox* free_mail = CheckBox(window_.get(), "freemailAuslassen");
+  QCOMPARE(address_mode->text(), QStringLiteral("&Adressen erkennen"));
+  QCOMPARE(free_mail->text(), QStringLiteral("&Freemail auslassen"));
+  QVERIFY(!address_mode->isChecked());
+  QVERIFY(!free_mail->isChecked());
+  QVERIFY(address_mode->toolTip().contains(QStringLiteral("CSV-Exporten")));
+  QVERIFY(free_mail->toolTip().contains(QStringLiteral("gmx.de")));
+  auto* exceptions =
+      window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"));
+  QVERIFY(exceptions->toolTip().isEmpty());
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  exceptions->setFocus();
+  QTest::keyClick(window_.get(), Qt::Key_A, Qt::AltModifier);
+  QTRY_VERIFY(address_mode->isChecked());
+  QVERIFY(exceptions->toolTip().contains(QStringLiteral("Subdomains")));
+  QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(free_mail->isChecked());
+  // Below the field, inside the window at its least size.
+  for (QCheckBox* box : {address_mode, free_mail}) {
+    QVERIFY(box->geometry().top() > exceptions->geometry().bottom());
+    QCOMPARE(box->geometry().left(), exceptions->geometry().left());
+  }
+}
+
+// An Outlook-shaped export: every address of a line, once a line; counts
+// beside the domains, read with them; a CSV with the counts, named .csv.
+void MainWindowTest::AddressModeCountsAndSavesForSpreadsheets() {
+  Load(WriteFile(
+      QStringLiteral("kontakte.csv"),
+      "\"Vorname\";\"Nachname\";\"E-Mail-Adresse\";\"Anzeigename\"\n"
+      "\"Max\";\"Muster\";\"max@firma.de\";\"Max (max@firma.de)\"\n"
+      "\"J\xC3\xBCrgen\";\"M\xC3\xBCller\";\"j@M\xC3\x9CLLER.de\";\"\"\n"
+      "\"Eva\";\"\";\"eva@firma.de\";\"\"\n"));
+  QTest::mouseClick(CheckBox(window_.get(), "adressenErkennen"),
+                    Qt::LeftButton);
+  const QString saved = dir_->filePath(QStringLiteral("domains"));
+  test::OnNextDialog<QFileDialog>([saved](QFileDialog* dialog) {
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    test::TypeFileName(dialog, saved);
+  });
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  QCOMPARE(Rows("ListBox2"), (QStringList{QStringLiteral("firma.de"),
+                                          QStringLiteral("müller.de")}));
+  const QAbstractItemModel* model =
+      window_->findChild<UniformListView*>(QStringLiteral("ListBox2"))->model();
+  QCOMPARE(model->index(0, 0).data(StringListModel::kCountRole).toString(),
+           QStringLiteral("2"));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(
+      window_->findChild<UniformListView*>(QStringLiteral("ListBox2")));
+  QCOMPARE(list->child(0)->text(QAccessible::Name),
+           QStringLiteral("firma.de, 2 Adressen"));
+  QCOMPARE(list->child(1)->text(QAccessible::Name),
+           QStringLiteral("müller.de, 1 Adresse"));
+  QCOMPARE(ReadFile(saved + QStringLiteral(".csv")),
+           QByteArray("\xEF\xBB\xBF"
+                      "Domain;Anzahl\r\nfirma.de;2\r\n"
+                      "m\xC3\xBCller.de;1\r\n"));
+  // Strg+C copies the domains alone.
+  auto* view = window_->findChild<UniformListView*>(QStringLiteral("ListBox2"));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+               QStringLiteral("firma.de\nmüller.de"));
+}
+
+void MainWindowTest::FreeMailIsLeftOut() {
+  Load(WriteFile(QStringLiteral("a.txt"),
+                 "a@gmx.net\nb@firma.de\nc@mail.t-online.de\n"));
+  window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"))->clear();
+  QTest::mouseClick(CheckBox(window_.get(), "freemailAuslassen"),
+                    Qt::LeftButton);
+  CollectAndCancel();
+  QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("firma.de")});
+}
+
+void MainWindowTest::Utf16FileLoadsInAddressModeOrIsNamed() {
+  const QString path =
+      WriteFile(QStringLiteral("unicode.txt"), QByteArray("\xFF\xFE"
+                                                          "a\0@\0b\0.\0d\0e\0",
+                                                          14));
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  Load(path);
+  QCOMPARE(shown.text,
+           QStringLiteral("Datei %1 ist in UTF-16 (Unicode) gespeichert; mit "
+                          "„Adressen erkennen“ wird sie gelesen.")
+               .arg(path));
+  QTest::mouseClick(CheckBox(window_.get(), "adressenErkennen"),
+                    Qt::LeftButton);
+  Load(path);
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 }
 
 DOMAINSAMMLER_HEADLESS_TEST_MAIN(MainWindowTest)

@@ -22,14 +22,18 @@ using test::Lines;
 // script and writes down what they asked, showed and changed.
 class FakeWindow : public WindowPort {
  public:
-  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
-    log.push_back(std::string("ask ") + question.name + " (" +
-                  question.description + ") offering \"" + question.offer +
-                  "\"");
+  std::optional<FileChoice> ChooseFile(const FileQuestion& question) override {
+    std::string filters;
+    for (const FileFilter& filter : question.filters) {
+      filters += std::string(filters.empty() ? "" : ", ") + filter.description;
+    }
+    log.push_back(std::string("ask ") + question.name + " (" + filters +
+                  ") offering \"" + question.offer + "\"");
     if (answers.empty()) return std::nullopt;
     std::optional<std::string> answer = answers.front();
     answers.pop_front();
-    return answer;
+    if (!answer) return std::nullopt;
+    return FileChoice{*answer, std::exchange(filter, 0)};
   }
   void RunInBackground(WorkState& work) override {
     log.push_back("run " + work.label());
@@ -58,6 +62,7 @@ class FakeWindow : public WindowPort {
 
   Commands* commands = nullptr;
   std::deque<std::optional<std::string>> answers;
+  std::size_t filter = 0;                         // chosen with the next answer
   std::function<void(WorkState&)> while_running;  // once, as work starts
   bool thread_fails = false;
   std::string exceptions = "gmx.de";
@@ -91,22 +96,25 @@ TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
   window_.answers = {addresses, saved};
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(TakeLog(),
-            (Log{"ask Open (Alle Dateien) offering \"\"",
-                 "run Adressdatei wird geladen", "show 3 Adressen",
-                 "run Domains werden gesammelt", "show 1 Domain",
-                 "ask Save (alle Dateien) offering \"\"",
-                 "run Domains werden gespeichert"}));
+  EXPECT_EQ(
+      TakeLog(),
+      (Log{
+          "ask Open (Alle Dateien) offering \"\"",
+          "run Adressdatei wird geladen", "show 3 Adressen",
+          "run Domains werden gesammelt", "show 1 Domain",
+          "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"\"",
+          "run Domains werden gespeichert"}));
   EXPECT_EQ(test::ReadBytes(saved), "firma.de\r\n");
 
   // Each dialog offers the name chosen in it last.
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien) offering \"" +
-                                addresses + "\"",
-                            "run Domains werden gesammelt", "show 1 Domain",
-                            "ask Save (alle Dateien) offering \"" + saved +
-                                "\""}));
+  EXPECT_EQ(
+      TakeLog(),
+      (Log{"ask Open (Alle Dateien) offering \"" + addresses + "\"",
+           "run Domains werden gesammelt", "show 1 Domain",
+           "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"" +
+               saved + "\""}));
 }
 
 // A stopped step changes nothing and ends the command.
@@ -150,17 +158,17 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
   commands_.Paste();
   window_.clipboard = "x@neu.de";
   commands_.Paste();
-  EXPECT_EQ(TakeLog(),
-            (Log{"ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") +
-                     "\"",
-                 "run Adressdatei wird geladen", "show 1 Adresse",
-                 "box Datei " + missing + " kann nicht geöffnet werden.",
-                 "run Domains werden gesammelt", "show 1 Domain",
-                 "ask Save (alle Dateien) offering \"\"",
-                 "run Domains werden gespeichert",
-                 "box Datei " + nowhere + " kann nicht erstellt werden.",
-                 "run Adressen werden eingefügt",
-                 "box Zu wenig Arbeitsspeicher."}));
+  EXPECT_EQ(
+      TakeLog(),
+      (Log{
+          "ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") + "\"",
+          "run Adressdatei wird geladen", "show 1 Adresse",
+          "box Datei " + missing + " kann nicht geöffnet werden.",
+          "run Domains werden gesammelt", "show 1 Domain",
+          "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"\"",
+          "run Domains werden gespeichert",
+          "box Datei " + nowhere + " kann nicht erstellt werden.",
+          "run Adressen werden eingefügt", "box Zu wenig Arbeitsspeicher."}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@alt.de"});
   EXPECT_EQ(Entries(commands_.lists().domains()), Lines{"alt.de"});
 }
@@ -183,24 +191,26 @@ TEST_F(CommandsTest, CommandsWhileOneRunsAreRefusedAndFilesWait) {
   };
   commands_.LoadFiles({first});
   EXPECT_FALSE(commands_.busy());
-  EXPECT_EQ(TakeLog(), (Log{"run Adressdatei wird geladen", "show 1 Adresse",
-                            "run Adressdateien werden geladen",
-                            "show 2 Adressen"}));
+  EXPECT_EQ(TakeLog(),
+            (Log{"run Adressdatei wird geladen", "show 1 Adresse",
+                 "run Adressdateien werden geladen", "show 2 Adressen"}));
   EXPECT_EQ(Entries(commands_.lists().addresses()),
             (Lines{"b@zwei.de", "c@drei.de"}));
 }
 
 TEST_F(CommandsTest, SeveralFilesLoadAsOneListAndAFolderIsNamed) {
-  commands_.LoadFiles({File("a.txt", "a@eins.de\n"), File("b.txt", "b@zwei.de")});
+  commands_.LoadFiles(
+      {File("a.txt", "a@eins.de\n"), File("b.txt", "b@zwei.de")});
   EXPECT_EQ(Entries(commands_.lists().addresses()),
             (Lines{"a@eins.de", "b@zwei.de"}));
   std::filesystem::create_directory(dir_.path() / "ordner");
   const std::string folder = dir_.File("ordner");
   TakeLog();
   commands_.LoadFiles({File("c.txt", "c@drei.de\n"), folder});
-  EXPECT_EQ(TakeLog(), (Log{"run Adressdateien werden geladen",
-                            "show 2 Adressen",  // as they were
-                            "box " + folder + " ist ein Ordner, keine Datei."}));
+  EXPECT_EQ(TakeLog(),
+            (Log{"run Adressdateien werden geladen",
+                 "show 2 Adressen",  // as they were
+                 "box " + folder + " ist ein Ordner, keine Datei."}));
   EXPECT_EQ(Entries(commands_.lists().addresses()),
             (Lines{"a@eins.de", "b@zwei.de"}));
 }
@@ -219,6 +229,56 @@ TEST_F(CommandsTest, CloseDuringWorkStopsItAndClosesAfterwards) {
                             "run Adressdatei wird geladen", "hide", "close"}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{});
   EXPECT_TRUE(commands_.MayClose());
+}
+
+// The check boxes choose how domains are found and left out; the spreadsheet
+// filter saves a CSV with the counts, and names it so.
+TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
+  window_.answers = {File("a.txt",
+                          "Max <max@Firma.de>; b@firma.de\nc@gmx.net\n"
+                          "\"M\xC3\xBCller\";m@M\xC3\xBCLLER.de\n")};
+  commands_.Load();
+  commands_.SetAddressMode(true);
+  commands_.SetWithoutFreeMail(true);
+  window_.exceptions = "";
+  const std::string saved = dir_.File("domains");
+  window_.answers = {saved};
+  window_.filter = 1;
+  commands_.CollectAndSave();
+  EXPECT_EQ(Entries(commands_.lists().domains()),
+            (Lines{"firma.de", "m\xC3\xBCller.de"}));
+  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 1u);  // once a line
+  EXPECT_EQ(test::ReadBytes(saved + ".csv"),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nfirma.de;1\r\nm\xC3\xBCller.de;1\r\n");
+
+  // Counts go on over runs; a name with an extension keeps it.
+  const std::string named = dir_.File("liste.txt");
+  window_.answers = {named};
+  window_.filter = 1;
+  commands_.CollectAndSave();
+  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 2u);
+  EXPECT_EQ(test::ReadBytes(named),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;2\r\n");
+}
+
+// A UTF-16 file: read as text in address mode; otherwise a load without an
+// address says why.
+TEST_F(CommandsTest, Utf16FileIsReadOrNamed) {
+  const std::string file = File("unicode.txt", std::string("\xFF\xFE"
+                                                           "a\0@\0b\0.\0d\0e\0",
+                                                           14));
+  commands_.LoadFiles({file});
+  EXPECT_EQ(TakeLog(),
+            (Log{"run Adressdatei wird geladen", "show 1 Adresse",
+                 "box Datei " + file +
+                     " ist in UTF-16 (Unicode) gespeichert; mit „Adressen "
+                     "erkennen“ wird sie gelesen."}));
+  commands_.SetAddressMode(true);
+  commands_.LoadFiles({file});
+  EXPECT_EQ(TakeLog(), (Log{"run Adressdatei wird geladen", "show 1 Adresse"}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@b.de"});
 }
 
 TEST_F(CommandsTest, PasteReplacesAddressesAndCopyTakesRows) {
