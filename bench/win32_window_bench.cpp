@@ -51,8 +51,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::string in = core::Narrow(argv[1]);
   const std::string out = core::Narrow(argv[2]);
   win32::AnswerFileDialogsWith([&](win32::FileDialogKind kind) {
-    return std::optional<std::string>(
-        kind == win32::FileDialogKind::kOpen ? in : out);
+    return std::optional<window::FileChoice>(
+        {kind == win32::FileDialogKind::kOpen ? in : out, 0});
   });
   win32::AnswerFailureBoxesWith([](const std::wstring& text) {
     std::fwprintf(stderr, L"failure: %ls\n", text.c_str());
@@ -80,9 +80,8 @@ int wmain(int argc, wchar_t** argv) {
       "laden %.3f s (longest stall %.3f s)\n"
       "Button2 + save %.3f s (longest stall %.3f s)\n"
       "%zu addresses, %zu domains, peak %.0f MiB\n",
-      Seconds(load), Seconds(load_gap), Seconds(collect),
-      Seconds(collect_gap), window.lists().addresses().Count(),
-      window.lists().domains().Count(),
+      Seconds(load), Seconds(load_gap), Seconds(collect), Seconds(collect_gap),
+      window.lists().addresses().Count(), window.lists().domains().Count(),
       static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
   return 0;
 }

@@ -4,9 +4,10 @@
 #include <climits>
 #include <optional>
 
+#include "core/row_text.h"
 #include "core/utf16.h"
 #include "window/row_search.h"
-#include "core/row_text.h"
+#include "window/texts.h"
 
 namespace win32 {
 namespace {
@@ -19,7 +20,8 @@ int RowCount(const core::StringList& list) {
 }  // namespace
 
 ListView::ListView(HWND parent, int id, const wchar_t* name,
-                   const core::StringList& list, std::size_t cut_length)
+                   const core::StringList& list, std::size_t cut_length,
+                   bool shows_counts)
     : hwnd_(CreateWindowExW(
           WS_EX_CLIENTEDGE, WC_LISTVIEWW, name,
           WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
@@ -27,13 +29,24 @@ ListView::ListView(HWND parent, int id, const wchar_t* name,
           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
           GetModuleHandleW(nullptr), nullptr)),
       list_(list),
-      cut_length_(cut_length) {
+      cut_length_(cut_length),
+      shows_counts_(shows_counts) {
   ListView_SetExtendedListViewStyle(hwnd_,
                                     LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  // Titled for screen readers, which read a row with its columns.
   LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
+  column.mask = LVCF_WIDTH | LVCF_TEXT;
   column.cx = 100;
+  column.pszText = const_cast<wchar_t*>(name);
   ListView_InsertColumn(hwnd_, 0, &column);
+  if (shows_counts_) {
+    const std::wstring title = core::Widen(window::kCountColumnTitle);
+    column.mask |= LVCF_FMT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_RIGHT;
+    column.iSubItem = 1;
+    column.pszText = const_cast<wchar_t*>(title.c_str());
+    ListView_InsertColumn(hwnd_, 1, &column);
+  }
 }
 
 void ListView::Refresh() {
@@ -48,7 +61,14 @@ void ListView::Refresh() {
 void ListView::FitColumn() {
   RECT client{};
   GetClientRect(hwnd_, &client);
-  ListView_SetColumnWidth(hwnd_, 0, client.right - client.left);
+  int counts = 0;
+  if (shows_counts_) {
+    // Room for a count in the tens of millions and the column's margins.
+    counts = ListView_GetStringWidth(hwnd_, L"99.999.999") +
+             2 * GetSystemMetrics(SM_CXEDGE) + 12;
+    ListView_SetColumnWidth(hwnd_, 1, counts);
+  }
+  ListView_SetColumnWidth(hwnd_, 0, client.right - client.left - counts);
 }
 
 bool ListView::OnNotify(const NMHDR& header, LRESULT& result) {
@@ -56,7 +76,9 @@ bool ListView::OnNotify(const NMHDR& header, LRESULT& result) {
     auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
     const auto row = static_cast<std::size_t>(info.item.iItem);
     if ((info.item.mask & LVIF_TEXT) != 0 && row < list_.Count()) {
-      shown_ = core::Widen(core::RowText(list_[row], cut_length_));
+      shown_ = core::Widen(info.item.iSubItem == 1
+                               ? window::CountCell(list_.TimesMet(row))
+                               : core::RowText(list_[row], cut_length_));
       info.item.pszText = shown_.data();
     }
     result = 0;

@@ -22,9 +22,11 @@ class ListView {
  public:
   // `name` is what a screen reader calls the list. `list` must outlive the
   // view; entries of `cut_length` bytes may have been cut inside a
-  // character.
+  // character. With `shows_counts`, a second column "Anzahl" shows each
+  // row's count (core::StringList::TimesMet()), right-aligned.
   ListView(HWND parent, int id, const wchar_t* name,
-           const core::StringList& list, std::size_t cut_length);
+           const core::StringList& list, std::size_t cut_length,
+           bool shows_counts = false);
 
   HWND hwnd() const { return hwnd_; }
   const core::StringList& list() const { return list_; }
@@ -41,14 +43,15 @@ class ListView {
   bool HasSelection() const;
   void SelectAll();
 
-  // Fits the one column to the view's width, so that no horizontal scroll
-  // bar shows.
+  // Fits the columns to the view's width, so that no horizontal scroll bar
+  // shows: the counts as wide as the widest, the rows the rest.
   void FitColumn();
 
  private:
   HWND hwnd_;
   const core::StringList& list_;
   std::size_t cut_length_;
+  bool shows_counts_;
   std::wstring shown_;  // the text handed out last; the view reads it later
 };
 

@@ -125,7 +125,7 @@ void MainWindow::CreateControls() {
                                           lists().addresses(), 0);
   domains_ = std::make_unique<ListView>(
       hwnd_, kDomainsId, L"Domains", lists().domains(),
-      commands_.CutLength(window::ListId::kDomains));
+      commands_.CutLength(window::ListId::kDomains), true);
   load_ = CreateChild(hwnd_, L"BUTTON", L"laden", WS_TABSTOP | BS_PUSHBUTTON,
                       kLoadId);
   collect_ = CreateChild(hwnd_, L"BUTTON", L"Button2",
@@ -136,6 +136,12 @@ void MainWindow::CreateControls() {
   // As long a list as the command line's takes, not the 30,000 characters
   // an edit control takes by default.
   SendMessageW(exceptions_, EM_SETLIMITTEXT, 0, 0);
+  address_mode_ = CreateChild(hwnd_, L"BUTTON",
+                              core::Widen(window::kAddressModeLabel).c_str(),
+                              WS_TABSTOP | BS_AUTOCHECKBOX, kAddressModeId);
+  free_mail_ =
+      CreateChild(hwnd_, L"BUTTON", core::Widen(window::kFreeMailLabel).c_str(),
+                  WS_TABSTOP | BS_AUTOCHECKBOX, kFreeMailId);
   address_count_ =
       CreateChild(hwnd_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
                   kAddressCountId);
@@ -152,6 +158,12 @@ void MainWindow::CreateControls() {
   AddTooltip(tooltip_, hwnd_, load_, L"Adressdatei laden (Strg+O)");
   AddTooltip(tooltip_, hwnd_, collect_,
              L"Domains sammeln und speichern (Strg+S)");
+  const std::wstring address_mode_tip =
+      core::Widen(window::AddressModeTooltip());
+  const std::wstring free_mail_tip = core::Widen(window::FreeMailTooltip());
+  AddTooltip(tooltip_, hwnd_, address_mode_, address_mode_tip.c_str());
+  AddTooltip(tooltip_, hwnd_, free_mail_, free_mail_tip.c_str());
+  AddTooltip(tooltip_, hwnd_, exceptions_, exceptions_tip_.c_str());
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM w,
@@ -259,6 +271,10 @@ void MainWindow::OnCommand(int id) {
     case kCollectId:
       commands_.CollectAndSave();
       break;
+    case kAddressModeId:
+    case kFreeMailId:
+      OnCheckBox(id);
+      break;
     default:
       break;
   }
@@ -338,6 +354,23 @@ void MainWindow::OnDrop(HDROP drop) {
   LoadSoon(std::move(file_names));
 }
 
+void MainWindow::OnCheckBox(int id) {
+  const bool on = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+  if (id == kFreeMailId) {
+    commands_.SetWithoutFreeMail(on);
+    return;
+  }
+  commands_.SetAddressMode(on);
+  exceptions_tip_ = core::Widen(window::ExceptionsTooltip(on));
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(exceptions_);
+  tool.lpszText = exceptions_tip_.data();
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0,
+               reinterpret_cast<LPARAM>(&tool));
+}
+
 bool MainWindow::OnActivate(WPARAM w) {
   // Focus goes back where it was once a dialog or another program has had
   // it.
@@ -371,13 +404,9 @@ void MainWindow::CopyRows(const ListView& view) {
                  view.SelectedRanges());
 }
 
-std::optional<std::string> MainWindow::ChooseFile(
+std::optional<window::FileChoice> MainWindow::ChooseFile(
     const window::FileQuestion& question) {
-  return win32::ChooseFile(hwnd_,
-                           question.kind == window::FileQuestion::Kind::kOpen
-                               ? FileDialogKind::kOpen
-                               : FileDialogKind::kSave,
-                           question.description, question.offer);
+  return win32::ChooseFile(hwnd_, question);
 }
 
 void MainWindow::RunInBackground(window::WorkState& work) {
@@ -435,7 +464,7 @@ void MainWindow::ApplyFont() {
       CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
   for (const HWND control :
        {addresses_->hwnd(), domains_->hwnd(), load_, collect_, exceptions_,
-        address_count_, domain_count_}) {
+        address_count_, domain_count_, address_mode_, free_mail_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   if (font_ != nullptr) DeleteObject(font_);
@@ -451,14 +480,16 @@ void MainWindow::Layout() {
       {MulDiv(client.right, 96, dpi), MulDiv(client.bottom, 96, dpi)});
   // All in one step, and drawn anew: moved one by one, they flicker, and
   // after a maximise some stayed undrawn.
-  HDWP positions = BeginDeferWindowPos(7);
+  HDWP positions = BeginDeferWindowPos(9);
   for (const auto& [control, place] :
        {std::pair{addresses_->hwnd(), places.addresses},
         std::pair{domains_->hwnd(), places.domains},
         std::pair{load_, places.load}, std::pair{collect_, places.collect},
         std::pair{exceptions_, places.exceptions},
         std::pair{address_count_, places.address_count},
-        std::pair{domain_count_, places.domain_count}}) {
+        std::pair{domain_count_, places.domain_count},
+        std::pair{address_mode_, places.address_mode},
+        std::pair{free_mail_, places.free_mail}}) {
     if (positions != nullptr) positions = Place(positions, control, place, dpi);
   }
   if (positions != nullptr) EndDeferWindowPos(positions);

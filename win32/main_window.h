@@ -25,6 +25,8 @@ enum ControlId : int {
   kExceptionsId,       // ausnahmen
   kAddressCountId,
   kDomainCountId,
+  kAddressModeId,  // "Adressen erkennen"
+  kFreeMailId,     // "Freemail auslassen"
 };
 
 // The main window "Form1" on the Win32 API: the address list (ListBox1),
@@ -66,7 +68,7 @@ class MainWindow : private window::WindowPort {
   void CopyRows(const ListView& view);
 
   // window::WindowPort:
-  std::optional<std::string> ChooseFile(
+  std::optional<window::FileChoice> ChooseFile(
       const window::FileQuestion& question) override;
   void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
@@ -81,6 +83,7 @@ class MainWindow : private window::WindowPort {
   void Layout();
   void ApplyFont();
   void ShowCounts();
+  void OnCheckBox(int id);
   ListView* ViewOf(HWND control);
 
   HWND hwnd_ = nullptr;
@@ -94,7 +97,10 @@ class MainWindow : private window::WindowPort {
   HWND exceptions_ = nullptr;
   HWND address_count_ = nullptr;
   HWND domain_count_ = nullptr;
+  HWND address_mode_ = nullptr;
+  HWND free_mail_ = nullptr;
   HWND tooltip_ = nullptr;
+  std::wstring exceptions_tip_;  // the tooltip's text, which it reads later
   HWND focus_ = nullptr;  // the control to focus when the window is active
   std::deque<std::vector<std::string>> to_load_;
 };

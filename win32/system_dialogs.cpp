@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,28 +25,39 @@ void AnswerFailureBoxesWith(FailureAnswer answer) {
   failure_answer = std::move(answer);
 }
 
-std::optional<std::string> ChooseFile(HWND owner, FileDialogKind kind,
-                                      const std::string& description,
-                                      const std::string& offer) {
-  if (file_answer) return file_answer(kind);
+std::optional<window::FileChoice> ChooseFile(
+    HWND owner, const window::FileQuestion& question) {
+  const bool open = question.kind == window::FileQuestion::Kind::kOpen;
+  if (file_answer) {
+    return file_answer(open ? FileDialogKind::kOpen : FileDialogKind::kSave);
+  }
   // Long enough for the longest path the system takes.
   std::vector<wchar_t> name(32768, L'\0');
-  const std::wstring last = core::Widen(offer);
+  const std::wstring last = core::Widen(question.offer);
   last.copy(name.data(), std::min(last.size(), name.size() - 1));
-  // The filter: the description, then the pattern, each ended by a NUL.
-  const std::wstring filter = core::Widen(description) + L'\0' + L"*.*" + L'\0';
+  // The filters: each description, then its pattern, each ended by a NUL.
+  std::wstring filters;
+  for (const window::FileFilter& filter : question.filters) {
+    filters += core::Widen(filter.description) + L'\0' + L"*." +
+               (*filter.extension == '\0' ? std::wstring(L"*")
+                                          : core::Widen(filter.extension)) +
+               L'\0';
+  }
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFilter = filters.c_str();
+  dialog.nFilterIndex = 1;
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
   dialog.Flags =
       OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  const BOOL chosen = kind == FileDialogKind::kOpen ? GetOpenFileNameW(&dialog)
-                                                    : GetSaveFileNameW(&dialog);
+  const BOOL chosen =
+      open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
   if (!chosen) return std::nullopt;
-  return core::Narrow(name.data());
+  return window::FileChoice{
+      core::Narrow(name.data()),
+      dialog.nFilterIndex > 0 ? dialog.nFilterIndex - 1 : 0};
 }
 
 std::wstring ApplicationTitle() {

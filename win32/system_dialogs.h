@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "window/commands.h"
 
 // The system's own dialogs that the window shows: the file dialogs and the
 // failure box. Tests answer them through the seams below instead of the
@@ -16,14 +17,10 @@ namespace win32 {
 
 enum class FileDialogKind { kOpen, kSave };
 
-// Shows the open or save dialog over `owner`, offering `offer` (UTF-8;
-// empty the first time), with the one filter `description` (UTF-8) for
-// "*.*". No question before a file is replaced, no default extension, and
-// a typed name of a missing file is taken as typed. The chosen path in
-// UTF-8; nullopt when the user cancels.
-std::optional<std::string> ChooseFile(HWND owner, FileDialogKind kind,
-                                      const std::string& description,
-                                      const std::string& offer);
+// Shows the open or save dialog over `owner` that `question` describes
+// (see window::WindowPort::ChooseFile()).
+std::optional<window::FileChoice> ChooseFile(
+    HWND owner, const window::FileQuestion& question);
 
 // The caption of failure boxes and of the task-bar entry: the executable's
 // file name without its folder and without everything from its first "."
@@ -36,7 +33,8 @@ void ShowFailure(HWND owner, const core::Failure& failure);
 
 // Test seams: what answers the next file dialogs and failure boxes instead
 // of the user. An empty function puts the system's dialog back.
-using FileAnswer = std::function<std::optional<std::string>(FileDialogKind)>;
+using FileAnswer =
+    std::function<std::optional<window::FileChoice>(FileDialogKind)>;
 void AnswerFileDialogsWith(FileAnswer answer);
 using FailureAnswer = std::function<void(const std::wstring& text)>;
 void AnswerFailureBoxesWith(FailureAnswer answer);

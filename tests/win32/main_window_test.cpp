@@ -77,11 +77,11 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AnswerFileDialogsWith([this](FileDialogKind kind) {
-      std::optional<std::string> answer;
+      std::optional<window::FileChoice> answer;
       auto& answers =
           kind == FileDialogKind::kOpen ? open_answers_ : save_answers_;
       if (!answers.empty()) {
-        answer = answers.front();
+        answer = window::FileChoice{answers.front(), save_filter_};
         answers.erase(answers.begin());
       }
       ++(kind == FileDialogKind::kOpen ? opened_ : saved_);
@@ -179,6 +179,7 @@ class MainWindowTest : public ::testing::Test {
   std::optional<MainWindow> window_;
   std::vector<std::string> open_answers_;
   std::vector<std::string> save_answers_;
+  std::size_t save_filter_ = 0;  // the filter the save dialog's answers take
   int opened_ = 0;
   int saved_ = 0;
   std::vector<std::wstring> boxes_;
@@ -383,6 +384,68 @@ TEST_F(MainWindowTest, ExceptionsFieldTakesLongLists) {
   SendMessageW(Control(kExceptionsId), EM_REPLACESEL, FALSE,
                reinterpret_cast<LPARAM>(exceptions.c_str()));
   EXPECT_EQ(TextOf(Control(kExceptionsId)), exceptions);
+}
+
+// The check boxes start off, below the field, with tooltips and Alt keys.
+TEST_F(MainWindowTest, CheckBoxesStartOffAndTakeAltKeys) {
+  for (const auto& [id, text] :
+       {std::pair{kAddressModeId, L"&Adressen erkennen"},
+        std::pair{kFreeMailId, L"&Freemail auslassen"}}) {
+    EXPECT_EQ(TextOf(Control(id)), text);
+    EXPECT_EQ(IsDlgButtonChecked(window_->hwnd(), id), BST_UNCHECKED);
+    RECT box{};
+    RECT field{};
+    GetWindowRect(Control(id), &box);
+    GetWindowRect(Control(kExceptionsId), &field);
+    EXPECT_GT(box.top, field.bottom);
+    EXPECT_EQ(box.left, field.left);
+  }
+  SetFocus(Control(kExceptionsId));
+  for (const auto& [id, key] :
+       {std::pair{kAddressModeId, L'a'}, std::pair{kFreeMailId, L'f'}}) {
+    MSG alt{Control(kExceptionsId), WM_SYSCHAR, key, LPARAM{1} << 29, 0, {}};
+    if (!window_->PreTranslate(alt)) DispatchMessageW(&alt);
+    EXPECT_EQ(IsDlgButtonChecked(window_->hwnd(), id), BST_CHECKED) << id;
+  }
+}
+
+// An Outlook-shaped export in address mode: every address once a line, the
+// counts in the second column, and a CSV with them, named .csv.
+TEST_F(MainWindowTest, AddressModeCountsAndSavesForSpreadsheets) {
+  Load(File("kontakte.csv",
+            "\"Vorname\";\"E-Mail-Adresse\";\"Anzeigename\"\r\n"
+            "\"Max\";\"max@firma.de\";\"Max (max@firma.de)\"\r\n"
+            "\"J\xFCrgen\";\"j@M\xDCLLER.de\";\"\"\r\n"
+            "\"Eva\";\"eva@firma.de\";\"eva@gmx.net\"\r\n"));
+  Click(kAddressModeId);
+  Click(kFreeMailId);
+  const std::string saved = dir_.File("domains");
+  save_filter_ = 1;
+  CollectAndSave(saved);
+  EXPECT_EQ(Rows(kDomainsId),
+            (std::vector<std::wstring>{L"firma.de", L"müller.de"}));
+  wchar_t count[32] = {};
+  ListView_GetItemText(Control(kDomainsId), 0, 1, count, 32);
+  EXPECT_STREQ(count, L"2");
+  EXPECT_EQ(test::ReadBytes(saved + ".csv"),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// A UTF-16 file: named in a box without address mode, read with it.
+TEST_F(MainWindowTest, Utf16FileIsNamedOrRead) {
+  const std::string path = File("unicode.txt", std::string("\xFF\xFE"
+                                                           "a\0@\0b\0.\0d\0e\0",
+                                                           14));
+  Load(path);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], L"Datei " + core::Widen(path) +
+                           L" ist in UTF-16 (Unicode) gespeichert; mit "
+                           L"„Adressen erkennen“ wird sie gelesen.");
+  Click(kAddressModeId);
+  Load(path);
+  EXPECT_EQ(Rows(kAddressesId), std::vector<std::wstring>{L"a@b.de"});
 }
 
 // Long work runs while the window answers: a progress dialog shows, and
