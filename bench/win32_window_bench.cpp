@@ -3,7 +3,7 @@
 // the longest time the window's thread handled no message meanwhile, and
 // the process's peak memory.
 //
-//   win32_window_bench IN OUT
+//   win32_window_bench IN OUT [--addresses]   (with "Adressen erkennen")
 
 #include <windows.h>
 #include <commctrl.h>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/utf16.h"
 #include "win32/main_window.h"
@@ -42,7 +43,7 @@ double Seconds(Clock::duration duration) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: win32_window_bench IN OUT\n");
+    std::fprintf(stderr, "usage: win32_window_bench IN OUT [--addresses]\n");
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -60,6 +61,10 @@ int wmain(int argc, wchar_t** argv) {
   win32::MainWindow window;
   ShowWindow(window.hwnd(), SW_SHOW);
   UpdateWindow(window.hwnd());
+  if (argc > 3 && std::wstring_view(argv[3]) == L"--addresses") {
+    SendMessageW(GetDlgItem(window.hwnd(), win32::kAddressModeId), BM_CLICK, 0,
+                 0);
+  }
   SetTimer(nullptr, 0, 2, Tick);
   const auto click = [&](int id) {
     last_tick = Clock::now();

@@ -3,10 +3,11 @@
 // left out), the longest time the GUI thread handled no event while the
 // file loaded and the run went on, and the process's peak memory.
 //
-//   window_bench IN OUT
+//   window_bench IN OUT [--addresses]     (with "Adressen erkennen" ticked)
 
 #include <sys/resource.h>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 #include "tests/support/modal_driver.h"
 #include "ui/application.h"
@@ -74,14 +76,19 @@ int main(int argc, char** argv) {
   // that the application took.
   std::setlocale(LC_NUMERIC, "C");
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s IN OUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s IN OUT [--addresses]\n", argv[0]);
     return 2;
   }
+  const bool addresses = argc > 3 && std::strcmp(argv[3], "--addresses") == 0;
   const QString in = QString::fromLocal8Bit(argv[1]);
   const QString out = QString::fromLocal8Bit(argv[2]);
   MainWindow window;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  if (addresses) {
+    window.findChild<QCheckBox*>(QStringLiteral("adressenErkennen"))
+        ->setChecked(true);
+  }
 
   QElapsedTimer load_clock;
   StallProbe stalls;
