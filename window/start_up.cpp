@@ -28,7 +28,8 @@ StartRequest ReadCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "-v" || argument == "--version") {
       return {StartRequest::Action::kShowVersion, {}, {}};
     } else {
-      return {StartRequest::Action::kUsageError, {},
+      return {StartRequest::Action::kUsageError,
+              {},
               "unbekannte Option \xE2\x80\x9E" + argument + "\xE2\x80\x9C"};
     }
   }
@@ -51,15 +52,22 @@ std::string HelpText() {
          "Befehlszeile\n"
          "werden beim Start zusammen geladen, wie mit \"laden\"; ist das "
          "Fenster schon\n"
-         "offen, l\xC3\xA4" "dt es sie. Adressdateien k\xC3\xB6nnen auch auf das "
+         "offen, l\xC3\xA4"
+         "dt es sie. Adressdateien k\xC3\xB6nnen auch auf das "
          "Fenster gezogen oder\n"
          "als Text eingef\xC3\xBCgt werden (Strg+V in der linken Liste).\n"
-         "Strg+O l\xC3\xA4" "dt, Strg+S sammelt und speichert.\n"
+         "Strg+O l\xC3\xA4"
+         "dt, Strg+S sammelt und speichert.\n"
+         "\"Adressen erkennen\" (Alt+A) findet jede Adresse einer Zeile, "
+         "auch in CSV-\n"
+         "Exporten; \"Freemail auslassen\" (Alt+F) l\xC3\xA4sst "
+         "Freemail-Domains weg.\n"
          "\n"
          "  -h, --help     zeigt diese Hilfe\n"
          "  -v, --version  zeigt die Version\n"
          "\n"
-         "F\xC3\xBCr Skripte und viele Dateien auf einmal: domainsammler-cli.\n";
+         "F\xC3\xBCr Skripte und viele Dateien auf einmal: "
+         "domainsammler-cli.\n";
 }
 
 std::string VersionText() { return "domainsammler " DOMAINSAMMLER_VERSION; }
