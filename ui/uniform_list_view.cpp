@@ -250,16 +250,9 @@ void UniformListView::paintEvent(QPaintEvent* /*event*/) {
     item.rect = whole;
     item.rect.setLeft(whole.right() - count_width + 1);
     item.text = count.toString();
+    item.features |= QStyleOptionViewItem::HasDisplay;
     item.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    item.features &= ~QStyleOptionViewItem::HasDisplay;
     style()->drawControl(QStyle::CE_ItemViewItem, &item, &painter, this);
-    painter.save();
-    painter.setPen(item.palette.color(item.state & QStyle::State_Selected
-                                          ? QPalette::HighlightedText
-                                          : QPalette::Text));
-    painter.drawText(item.rect.adjusted(0, 0, -kCountMargin, 0),
-                     Qt::AlignRight | Qt::AlignVCenter, item.text);
-    painter.restore();
   }
 }
 
