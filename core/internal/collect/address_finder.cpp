@@ -27,6 +27,31 @@ constexpr std::array<std::uint8_t, 128> kAsciiRoles = [] {
   return roles;
 }();
 
+// For each byte: the ASCII byte a domain holds, folded to lower case; 0
+// for an ASCII byte that ends a domain; kNonAscii for a byte that starts a
+// character beyond ASCII.
+constexpr std::uint8_t kNonAscii = 0x80;
+constexpr std::array<std::uint8_t, 256> kFoldedDomainBytes = [] {
+  std::array<std::uint8_t, 256> folded{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= 0x80) {
+      folded[c] = kNonAscii;
+    } else if ((kAsciiRoles[c] & kDomain) != 0) {
+      folded[c] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+  }
+  return folded;
+}();
+
+// For each byte: whether, read backwards from an "@", it ends the local
+// part: an "@", or an ASCII byte that is no part of one.
+constexpr std::array<bool, 256> kEndsLocalPart = [] {
+  std::array<bool, 256> ends{};
+  for (int c = 0; c < 0x80; ++c)
+    ends[c] = c == '@' || (kAsciiRoles[c] & kLocal) == 0;
+  return ends;
+}();
+
 // Whether the non-ASCII `code` is a letter an address may hold: anything
 // but the Latin-1 signs, punctuation and symbols (quotation marks, dashes,
 // the no-break space, the euro sign), and private use.
@@ -111,11 +136,14 @@ bool AddressDomains::HasLocalPart(const char* begin, const char* at,
   const char* limit =
       at - std::min(static_cast<std::size_t>(at - begin), kLocalSearch);
   const char* start = at;
-  bool ascii = true;
-  while (start > limit && !SeparatesAddresses(start[-1]) && start[-1] != '@') {
+  unsigned high_bits = 0;
+  while (start > limit) {
+    const auto byte = static_cast<unsigned char>(start[-1]);
+    if (kEndsLocalPart[byte]) break;
+    high_bits |= byte;
     --start;
-    ascii = ascii && static_cast<unsigned char>(*start) < 0x80;
   }
+  const bool ascii = high_bits < 0x80;
   std::size_t run = static_cast<std::size_t>(at - start);
   bool from_start = true;
   if (!ascii) {
@@ -145,20 +173,22 @@ bool AddressDomains::Fold(const char* begin, const char* end) {
 }
 
 bool AddressDomains::HasValidLabels(std::string_view domain) {
-  // One pass: a label ends at each dot and at the end.
-  std::size_t label_start = 0;
-  bool dotted = false;
-  for (std::size_t i = 0; i <= domain.size(); ++i) {
-    if (i < domain.size() && domain[i] != '.') continue;
-    const std::size_t size = i - label_start;
-    if (size == 0 || size > kMaxLabel || domain[label_start] == '-' ||
-        domain[i - 1] == '-') {
-      return false;
-    }
-    dotted = dotted || i < domain.size();
-    if (i < domain.size()) label_start = i + 1;
+  const char* const end = domain.data() + domain.size();
+  const auto valid = [](const char* label, const char* label_end) {
+    const auto size = static_cast<std::size_t>(label_end - label);
+    return size != 0 && size <= kMaxLabel && *label != '-' &&
+           label_end[-1] != '-';
+  };
+  const char* label = domain.data();
+  for (const char* p = label; p < end; ++p) {
+    if (*p != '.') continue;
+    if (!valid(label, p)) return false;
+    label = p + 1;
   }
-  return dotted && IsTopLevelDomain(domain.substr(label_start));
+  // At least one dot, and a last label that names a top-level domain.
+  return label != domain.data() && valid(label, end) &&
+         IsTopLevelDomain(
+             std::string_view(label, static_cast<std::size_t>(end - label)));
 }
 
 std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
@@ -169,8 +199,20 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
   if (!HasLocalPart(begin, at, open_before)) return std::nullopt;
   const char* stop = at + 1;
   bool ascii = true;
-  // ASCII is folded on the way, into the room the longest domain takes.
+  // ASCII is folded on the way, into the room the longest domain takes:
+  // first as long as it fits and no other character comes, then below.
   std::size_t size = 0;
+  const char* const fits =
+      end - stop > static_cast<std::ptrdiff_t>(kMaxAddressDomain)
+          ? stop + kMaxAddressDomain
+          : end;
+  while (stop < fits) {
+    const std::uint8_t folded =
+        kFoldedDomainBytes[static_cast<unsigned char>(*stop)];
+    if (folded == 0 || folded == kNonAscii) break;
+    domain_[size++] = static_cast<char>(folded);
+    ++stop;
+  }
   while (stop < end) {
     const auto byte = static_cast<unsigned char>(*stop);
     if (byte < 0x80) {
