@@ -44,7 +44,9 @@ bool CollectDomainsFromFile(const std::string& file_name,
                             std::string_view exceptions, StringList& result,
                             const CollectOptions& options) {
   const internal::UniqueFile file = internal::OpenForReading(file_name);
-  if (!file.valid()) throw Failure::CannotOpen(file_name);
+  if (!file.valid()) {
+    throw Failure::CannotOpen(file_name, internal::WhyNotOpened(file_name));
+  }
   return CollectDomainsFromDescriptor(file.get(), file_name, exceptions, result,
                                       options);
 }

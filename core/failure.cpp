@@ -2,11 +2,6 @@
 
 namespace core {
 
-Failure Failure::CannotOpen(std::string_view file_name) {
-  return Failure("Datei " + std::string(file_name) +
-                 " kann nicht geöffnet werden");
-}
-
 Failure Failure::IsFolder(std::string_view name) {
   return Failure(std::string(name) + " ist ein Ordner, keine Datei");
 }
@@ -18,13 +13,24 @@ std::string WithReason(std::string message, std::string_view reason) {
   return message;
 }
 
+// "Datei NAME kann nicht VERB werden", with the reason behind it.
+Failure CannotBe(std::string_view file_name, std::string_view verb,
+                 std::string_view reason) {
+  return Failure(WithReason("Datei " + std::string(file_name) + " kann nicht " +
+                                std::string(verb) + " werden",
+                            reason));
+}
+
 }  // namespace
+
+Failure Failure::CannotOpen(std::string_view file_name,
+                            std::string_view reason) {
+  return CannotBe(file_name, "geöffnet", reason);
+}
 
 Failure Failure::CannotCreate(std::string_view file_name,
                               std::string_view reason) {
-  return Failure(WithReason(
-      "Datei " + std::string(file_name) + " kann nicht erstellt werden",
-      reason));
+  return CannotBe(file_name, "erstellt", reason);
 }
 
 Failure Failure::StreamWriteError(std::string_view reason) {

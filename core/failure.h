@@ -14,8 +14,10 @@ class Failure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 
-  // A file cannot be opened or read to its end.
-  static Failure CannotOpen(std::string_view file_name);
+  // A file cannot be opened or read to its end; `reason`, where the system
+  // gives one, says why.
+  static Failure CannotOpen(std::string_view file_name,
+                            std::string_view reason = {});
   // A folder is named where a file to read is wanted.
   static Failure IsFolder(std::string_view name);
   // A file cannot be created or replaced; `reason`, where the system gives

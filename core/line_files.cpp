@@ -315,7 +315,9 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name,
 bool LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress, bool utf16_as_text) {
   const internal::UniqueFile file = internal::OpenForReading(file_name);
-  if (!file.valid()) throw Failure::CannotOpen(file_name);
+  if (!file.valid()) {
+    throw Failure::CannotOpen(file_name, internal::WhyNotOpened(file_name));
+  }
   return LoadLines(list, file.get(), file_name, progress, utf16_as_text);
 }
 
@@ -338,8 +340,10 @@ void LoadLinesFromDescriptor(StringList& list, NativeFile file,
 std::string ReadWholeFile(const std::string& file_name) {
   return internal::ReportingOutOfMemory([&] {
     const internal::UniqueFile file = internal::OpenForReading(file_name);
-    std::optional<std::string> content;
-    if (file.valid()) content = internal::ReadRest(file.get());
+    if (!file.valid()) {
+      throw Failure::CannotOpen(file_name, internal::WhyNotOpened(file_name));
+    }
+    std::optional<std::string> content = internal::ReadRest(file.get());
     if (!content) throw Failure::CannotOpen(file_name);
     return std::move(*content);
   });

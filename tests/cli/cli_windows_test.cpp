@@ -146,8 +146,8 @@ TEST_F(CliWindowsTest, FailuresAreToldInGermanAndWriteNothing) {
   const std::string missing = dir_.File("fehlt ü.txt");
   Outcome outcome = Run({"-o", output, good, missing});
   EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_EQ(outcome.err, "domainsammler-cli: Datei " + missing +
-                             " kann nicht geöffnet werden.\r\n");
+  EXPECT_EQ(outcome.err, "domainsammler-cli: " +
+                             test::MissingFileMessage(missing) + ".\r\n");
 
   const HANDLE held =
       CreateFileW(core::Widen(output).c_str(), GENERIC_READ | GENERIC_WRITE,

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/domain_collection.h"
@@ -163,10 +164,13 @@ TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
 TEST_F(LineFilesTest, LoadFailureLeavesListUnchanged) {
   const std::string missing = dir_.File("missing.txt");
   const std::string folder = test::Utf8(dir_.path());
-  for (const std::string& path : {missing, folder}) {
+  const std::string folder_message =
+      "Datei " + folder + " kann nicht geöffnet werden";
+  for (const auto& [path, message] :
+       {std::pair{missing, test::MissingFileMessage(missing)},
+        std::pair{folder, folder_message}}) {
     StringList list = ListOf({"kept"});
-    EXPECT_EQ(FailureOf([&] { LoadLinesFromFile(list, path); }),
-              "Datei " + path + " kann nicht geöffnet werden");
+    EXPECT_EQ(FailureOf([&] { LoadLinesFromFile(list, path); }), message);
     EXPECT_EQ(Entries(list), Lines{"kept"});
   }
 }

@@ -154,7 +154,7 @@ TEST(StreamCollectionTest, UnreadableFileIsReportedAsOnLoad) {
       "Datei " + folder + " kann nicht geöffnet werden");
   EXPECT_EQ(test::FailureOf(
                 [&] { CollectDomainsFromFile(dir.File("fehlt"), "", result); }),
-            "Datei " + dir.File("fehlt") + " kann nicht geöffnet werden");
+            test::MissingFileMessage(dir.File("fehlt")));
 }
 
 // The sixteen-bytes-at-a-time scan marks what the byte loop marks.

@@ -25,4 +25,12 @@ std::string FailureOf(const std::function<void()>& operation) {
   return "no failure";
 }
 
+std::string MissingFileMessage(const std::string& path) {
+#ifdef _WIN32
+  return core::Failure::CannotOpen(path, "Sie wurde nicht gefunden").what();
+#else
+  return core::Failure::CannotOpen(path).what();
+#endif
+}
+
 }  // namespace test

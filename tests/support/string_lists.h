@@ -22,6 +22,9 @@ Lines Entries(const core::StringList& list);
 // The message of the core::Failure that `operation` throws, or "no failure".
 std::string FailureOf(const std::function<void()>& operation);
 
+// The message for the file `path` that does not exist; Windows says why.
+std::string MissingFileMessage(const std::string& path);
+
 }  // namespace test
 
 #endif  // DOMAINSAMMLER_TESTS_SUPPORT_STRING_LISTS_H_

@@ -273,8 +273,7 @@ TEST_F(MainWindowTest, FailuresShowBoxesAndListsStay) {
   const std::string nowhere = dir_.File("fehlt\\d.txt");
   CollectAndSave(nowhere);
   ASSERT_EQ(boxes_.size(), 2u);
-  EXPECT_EQ(boxes_[0],
-            core::Widen("Datei " + missing + " kann nicht geöffnet werden."));
+  EXPECT_EQ(boxes_[0], core::Widen(test::MissingFileMessage(missing) + "."));
   EXPECT_EQ(boxes_[1],
             core::Widen("Datei " + nowhere + " kann nicht erstellt werden."));
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@neu.org"});

@@ -163,7 +163,7 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
       (Log{
           "ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") + "\"",
           "run Adressdatei wird geladen", "show 1 Adresse",
-          "box Datei " + missing + " kann nicht geöffnet werden.",
+          "box " + test::MissingFileMessage(missing) + ".",
           "run Domains werden gesammelt", "show 1 Domain",
           "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"\"",
           "run Domains werden gespeichert",

@@ -59,8 +59,8 @@ TEST(StartUpTest, TitleFollowsExecutableName) {
 }
 
 TEST(StartUpTest, HandOverCarriesEveryFileName) {
-  for (const Args& files : {Args{}, Args{"/a b/c.txt"},
-                            Args{"/x.txt", "", "/\xFF\xFE.txt"}}) {
+  for (const Args& files :
+       {Args{}, Args{"/a b/c.txt"}, Args{"/x.txt", "", "/\xFF\xFE.txt"}}) {
     EXPECT_EQ(HandedOverFiles(HandOverMessage(files)), files);
   }
 }

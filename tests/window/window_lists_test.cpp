@@ -46,7 +46,7 @@ TEST_F(WindowListsTest, LoadReplacesAndFailureKeepsTheList) {
   EXPECT_EQ(Entries(lists_.addresses()), (Lines{"a@b.de", "c@d.de"}));
   const std::string missing = dir_.File("fehlt.txt");
   EXPECT_EQ(FailureOf([&] { Finish(lists_.LoadFiles({missing})); }),
-            "Datei " + missing + " kann nicht geöffnet werden");
+            test::MissingFileMessage(missing));
   EXPECT_EQ(Entries(lists_.addresses()), (Lines{"a@b.de", "c@d.de"}));
   Finish(lists_.LoadText("x@y.de\nz@y.de"));
   EXPECT_EQ(Entries(lists_.addresses()), (Lines{"x@y.de", "z@y.de"}));
@@ -88,16 +88,15 @@ TEST_F(WindowListsTest, CopyTakesSelectedRowsInOrder) {
   const auto take = [&copied](std::string text) {
     return [&copied, text] { copied = text; };
   };
-  Finish(lists_.Copy(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}},
-                                  "\r\n", take));
+  Finish(
+      lists_.Copy(lists_.addresses(), {{2, 3}, {0, 1}, {1, 2}}, "\r\n", take));
   EXPECT_EQ(copied, "c@x.de\r\n\xC3\xA4@y.de\r\nb@z.de\r\nd@w.de");
   Finish(lists_.Copy(lists_.domains(), {{0, 0}}, "\n", take));
   EXPECT_EQ(copied, std::string(254, 'q') + "\xEF\xBF\xBD");
 
   copied = "old";
-  EXPECT_FALSE(
-      Finish(lists_.Copy(lists_.addresses(), {{0, 4}}, "\n", take),
-             [](std::uint64_t, std::uint64_t) { return false; }));
+  EXPECT_FALSE(Finish(lists_.Copy(lists_.addresses(), {{0, 4}}, "\n", take),
+                      [](std::uint64_t, std::uint64_t) { return false; }));
   EXPECT_EQ(copied, "old");
 }
 

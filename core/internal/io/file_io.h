@@ -28,6 +28,11 @@ using KeepWaiting = std::function<bool()>;
 // writer. Other programs may go on using the file meanwhile.
 UniqueFile OpenForReading(const std::string& path);
 
+// Why the last OpenForReading() of `path` on this thread failed, in the
+// user's words, for Failure::CannotOpen(); empty where the system gives no
+// reason worth telling, as POSIX systems always do.
+std::string_view WhyNotOpened(const std::string& path);
+
 // Opens the existing regular file `path` for reading and writing.
 UniqueFile OpenForUpdate(const std::string& path);
 

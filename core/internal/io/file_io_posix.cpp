@@ -44,6 +44,8 @@ void WaitFor(int fd, short events, const KeepWaiting& keep_waiting) {
 
 bool CloseFile(NativeFile file) { return close(file) == 0; }
 
+std::string_view WhyNotOpened(const std::string&) { return {}; }
+
 UniqueFile OpenForReading(const std::string& path) {
   return Opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }

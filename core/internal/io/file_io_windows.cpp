@@ -1,3 +1,5 @@
+#include "core/internal/io/file_io_windows.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -58,21 +60,60 @@ void WaitForPipe(HANDLE file, const KeepWaiting& keep_waiting) {
 
 }  // namespace
 
+WindowsCalls& Calls() {
+  static WindowsCalls calls;
+  return calls;
+}
+
+std::string_view ReasonFor(DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "Sie ist in einem anderen Programm geöffnet";
+    case ERROR_ACCESS_DENIED:
+      return "Der Zugriff wurde verweigert";
+    case ERROR_WRITE_PROTECT:
+      return "Der Datenträger ist schreibgeschützt";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "Der Datenträger ist voll";
+    default:
+      return {};
+  }
+}
+
+std::string_view WhyNotOpened(const std::string& path) {
+  const DWORD error = GetLastError();
+  // Windows refuses to open a folder as a file with "access denied", which
+  // would mislead.
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {};
+  }
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return "Sie wurde nicht gefunden";
+  }
+  return ReasonFor(error);
+}
+
 bool CloseFile(NativeFile file) { return CloseHandle(file) != 0; }
 
 UniqueFile OpenForReading(const std::string& path) {
   // Shared for writing too: a list that a spreadsheet program holds open
   // still loads.
   return Opened(
-      CreateFileW(Widen(path).c_str(), GENERIC_READ,
+      CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 UniqueFile OpenForUpdate(const std::string& path) {
-  return Opened(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Shared for writing with the undo's own handle (see SaveSignalGuard).
+  return Opened(CreateFileW(SystemPath(path).c_str(),
+                            GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool ReadOnPastTextEnd(NativeFile file) { return IsPipe(file); }
@@ -131,7 +172,8 @@ std::int64_t ReadAt(NativeFile file, char* into, std::size_t size,
 bool WriteAll(NativeFile file, std::string_view bytes, const KeepWaiting&) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), Step(bytes.size()), &written, nullptr) ||
+    if (!Calls().write_file(file, bytes.data(), Step(bytes.size()), &written,
+                            nullptr) ||
         written == 0) {
       const DWORD error = GetLastError();
       reader_left = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;

@@ -35,10 +35,20 @@ class SaveSignalGuard {
 
   // Should the program be ended, write `old_bytes` back into `file` from
   // offset 0 and cut it there. `old_bytes` must outlive the registration.
+  // On Windows `file` is a handle that the save itself never writes through:
+  // the saver may be held still inside such a write, which Windows
+  // serialises with every other call on that handle.
   void RestoreOnSignal(NativeFile file, std::string_view old_bytes);
 
   // Forgets what RestoreOnSignal() registered.
   void StopRestoring();
+
+#ifdef _WIN32
+  // Keeps the undo waiting while the returned lock lives, so that a save
+  // can move its files and register what is then where in one step. The
+  // holder may register meanwhile.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> HoldUndo();
+#endif
 
  private:
   std::unique_lock<std::mutex> one_save_at_a_time_;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/internal/io/file_io.h"
+#include "core/internal/io/file_io_windows.h"
 #include "core/internal/io/save_signals.h"
 #include "core/utf16.h"
 
@@ -14,22 +15,26 @@ std::mutex save_mutex;
 
 // What the handler reads. The system runs it on a thread of its own, which
 // takes this lock before it holds the saving thread still, so that the
-// saver is never stopped half-way through a registration.
-std::mutex registered_mutex;
+// saver is never stopped half-way through a registration or a rename.
+std::recursive_mutex registered_mutex;
 HANDLE saving_thread = nullptr;
 std::wstring remove_path;
 NativeFile restore_file = nullptr;
 std::string_view restore_bytes;
 
 BOOL WINAPI UndoSaveAndEnd(DWORD) {
-  const std::lock_guard<std::mutex> lock(registered_mutex);
+  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   // The sibling is open with delete sharing: it goes once the program has
   // ended and closed it.
   if (!remove_path.empty()) DeleteFileW(remove_path.c_str());
   if (restore_file != nullptr) {
     // No write of the save may follow the undo; held still, the saver may
     // own the heap, so the undo allocates nothing and the process ends here.
+    // GetThreadContext() returns once the thread is really held.
     SuspendThread(saving_thread);
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(saving_thread, &context);
     WriteAllAt(restore_file, restore_bytes);
     SetPosition(restore_file, restore_bytes.size());
     SetEndOfFile(restore_file);
@@ -47,40 +52,45 @@ SaveSignalGuard::SaveSignalGuard()
     : one_save_at_a_time_(save_mutex), active_(enabled) {
   if (!active_) return;
   {
-    const std::lock_guard<std::mutex> lock(registered_mutex);
-    saving_thread =
-        OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetCurrentThreadId());
+    const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
+    saving_thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT,
+                               FALSE, GetCurrentThreadId());
   }
-  SetConsoleCtrlHandler(UndoSaveAndEnd, TRUE);
+  Calls().set_console_ctrl_handler(UndoSaveAndEnd, TRUE);
 }
 
 SaveSignalGuard::~SaveSignalGuard() {
+  // Under the lock, so that a handler running now finds what it must undo.
+  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   RemoveOnSignal("");
   StopRestoring();
   if (!active_) return;
-  SetConsoleCtrlHandler(UndoSaveAndEnd, FALSE);
-  const std::lock_guard<std::mutex> lock(registered_mutex);
+  Calls().set_console_ctrl_handler(UndoSaveAndEnd, FALSE);
   if (saving_thread != nullptr) CloseHandle(saving_thread);
   saving_thread = nullptr;
 }
 
 void SaveSignalGuard::RemoveOnSignal(const std::string& path) {
-  std::wstring wide = Widen(path);
-  const std::lock_guard<std::mutex> lock(registered_mutex);
+  std::wstring wide = SystemPath(path);
+  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   remove_path.swap(wide);
 }
 
 void SaveSignalGuard::RestoreOnSignal(NativeFile file,
                                       std::string_view old_bytes) {
-  const std::lock_guard<std::mutex> lock(registered_mutex);
+  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   restore_file = file;
   restore_bytes = old_bytes;
 }
 
 void SaveSignalGuard::StopRestoring() {
-  const std::lock_guard<std::mutex> lock(registered_mutex);
+  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   restore_file = nullptr;
   restore_bytes = {};
+}
+
+std::unique_lock<std::recursive_mutex> SaveSignalGuard::HoldUndo() {
+  return std::unique_lock<std::recursive_mutex>(registered_mutex);
 }
 
 }  // namespace core::internal
