@@ -228,24 +228,13 @@ TEST_F(FileReplaceWindowsTest, NewFileIsWrittenWhereNoMoveWorks) {
   EXPECT_EQ(FilesIn(dir_.path()), Lines{"Domänen.txt"});
 }
 
-// The target of a death test: the child runs the test from its start,
-// with a folder of its own, so it takes its parent's from the environment.
-std::string SharedTarget(const std::string& parents) {
-  wchar_t inherited[MAX_PATH];
-  if (GetEnvironmentVariableW(L"DOMAINSAMMLER_TEST_TARGET", inherited,
-                              MAX_PATH) > 0) {
-    return NarrowName(inherited);
-  }
-  SetEnvironmentVariableW(L"DOMAINSAMMLER_TEST_TARGET",
-                          WidenName(parents).c_str());
-  return parents;
-}
-
 // A save killed while it writes leaves the old list and nothing else: the
 // new one is marked to go when its handle closes.
 TEST_F(FileReplaceWindowsTest, KilledSaveLeavesNothing) {
-  test::WriteBytes(target_, "alt.de\r\n");
-  const std::string target = SharedTarget(target_);
+  const test::TempDir dir("domainsammler-killed-save",
+                          ::testing::internal::InDeathTestChild());
+  const std::string target = dir.File("Domänen.txt");
+  test::WriteBytes(target, "alt.de\r\n");
   EXPECT_EXIT(
       {
         write = [](HANDLE) -> BOOL {
@@ -255,9 +244,8 @@ TEST_F(FileReplaceWindowsTest, KilledSaveLeavesNothing) {
         SaveLinesToFile(ListOf({"neu.de"}), target);
       },
       ::testing::ExitedWithCode(7), "");
-  SetEnvironmentVariableW(L"DOMAINSAMMLER_TEST_TARGET", nullptr);
-  EXPECT_EQ(test::ReadBytes(target_), "alt.de\r\n");
-  EXPECT_EQ(FilesIn(dir_.path()), Lines{"Domänen.txt"});
+  EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
+  EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ class TempDir {
               ("domainsammler-" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path_));
   }
+  // The folder `name` in the temporary folder: the child of a death test
+  // on Windows runs the test from its start, and finds its parent's folder
+  // under the same name. Made afresh unless `for_child`.
+  TempDir(std::string_view name, bool for_child)
+      : path_(std::filesystem::temp_directory_path() / PathOf(name)) {
+    if (!for_child) std::filesystem::remove_all(path_);
+    std::filesystem::create_directory(path_);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
