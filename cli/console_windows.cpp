@@ -15,7 +15,7 @@
 // whole, whatever the system's code page.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(core::Narrow(argv[i]));
+  for (int i = 0; i < argc; ++i) arguments.push_back(core::NarrowName(argv[i]));
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
@@ -80,12 +80,12 @@ std::vector<std::string> ExpandWildcards(
     std::vector<std::string> matches;
     WIN32_FIND_DATAW found;
     const HANDLE search =
-        FindFirstFileExW(core::Widen(name).c_str(), FindExInfoBasic, &found,
+        FindFirstFileExW(core::WidenName(name).c_str(), FindExInfoBasic, &found,
                          FindExSearchNameMatch, nullptr, 0);
     if (search != INVALID_HANDLE_VALUE) {
       do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-          matches.push_back(folder + core::Narrow(found.cFileName));
+          matches.push_back(folder + core::NarrowName(found.cFileName));
         }
       } while (FindNextFileW(search, &found));
       FindClose(search);

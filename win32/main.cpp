@@ -25,7 +25,8 @@ std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> utf8;
-  for (int i = 1; i < count; ++i) utf8.push_back(core::Narrow(arguments[i]));
+  for (int i = 1; i < count; ++i)
+    utf8.push_back(core::NarrowName(arguments[i]));
   LocalFree(arguments);
   return utf8;
 }

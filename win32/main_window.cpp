@@ -348,7 +348,7 @@ void MainWindow::OnDrop(HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
     DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
-    file_names.push_back(core::Narrow(name));
+    file_names.push_back(core::NarrowName(name));
   }
   DragFinish(drop);
   LoadSoon(std::move(file_names));

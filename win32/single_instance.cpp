@@ -47,7 +47,7 @@ bool HandToOpenWindow(const std::vector<std::string>& files) {
 }
 
 std::string Absolute(const std::string& file) {
-  const std::wstring name = core::Widen(file);
+  const std::wstring name = core::WidenName(file);
   const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
   if (size == 0) return file;
   std::wstring full(size, L'\0');
@@ -55,7 +55,7 @@ std::string Absolute(const std::string& file) {
       GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return file;
   full.resize(length);
-  return core::Narrow(full);
+  return core::NarrowName(full);
 }
 
 }  // namespace win32

@@ -33,7 +33,7 @@ std::optional<window::FileChoice> ChooseFile(
   }
   // Long enough for the longest path the system takes.
   std::vector<wchar_t> name(32768, L'\0');
-  const std::wstring last = core::Widen(question.offer);
+  const std::wstring last = core::WidenName(question.offer);
   last.copy(name.data(), std::min(last.size(), name.size() - 1));
   // The filters: each description, then its pattern, each ended by a NUL.
   std::wstring filters;
@@ -56,7 +56,7 @@ std::optional<window::FileChoice> ChooseFile(
       open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
   if (!chosen) return std::nullopt;
   return window::FileChoice{
-      core::Narrow(name.data()),
+      core::NarrowName(name.data()),
       dialog.nFilterIndex > 0 ? dialog.nFilterIndex - 1 : 0};
 }
 

@@ -10,6 +10,9 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/line_files.h"
+#ifdef _WIN32
+#include "core/utf16.h"
+#endif
 
 namespace window {
 namespace {
@@ -22,10 +25,11 @@ struct Made {
   std::exception_ptr failure;
 };
 
-// Whether `name` (UTF-8 on Windows, bytes elsewhere) names a folder.
+// Whether `name` (a name as core::NarrowName() makes it on Windows, bytes
+// elsewhere) names a folder.
 bool IsFolder(const std::string& name) {
 #ifdef _WIN32
-  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+  const std::filesystem::path path(core::SystemPath(name));
 #else
   const std::filesystem::path path(name);
 #endif

@@ -144,5 +144,113 @@ TEST_F(LineFilesWindowsTest, SaveKeepsAttributes) {
             0u);
 }
 
+// A name from the system comes back to it as the same UTF-16, also with an
+// unpaired surrogate, which NTFS allows.
+TEST(NameTest, NamesComeBackAsTheyCame) {
+  const std::wstring kNames[] = {
+      L"liste.txt", L"M\u00fcller \u6771\u4eac.txt", L"\U0001F600.txt",
+      std::wstring(L"a") + wchar_t(0xD800) + L".txt",
+      std::wstring(L"a") + wchar_t(0xDC00) + wchar_t(0xD83D) + L".txt"};
+  for (const std::wstring& name : kNames) {
+    EXPECT_EQ(WidenName(NarrowName(name)), name);
+  }
+  EXPECT_EQ(NarrowName(kNames[1]), Narrow(kNames[1]));
+  EXPECT_EQ(NarrowName(kNames[2]), Narrow(kNames[2]));
+  EXPECT_EQ(WidenName("a\xFF"
+                      "b"),
+            L"a\uFFFDb");
+}
+
+// Past the old 260-character limit a path takes the \\?\ form, made
+// absolute and clean first, since that form skips the system's clean-up.
+TEST(NameTest, LongPathsTakeTheLongForm) {
+  const std::string folder(250, 'o');
+  EXPECT_EQ(SystemPath("C:\\kurz\\liste.txt"), L"C:\\kurz\\liste.txt");
+  EXPECT_EQ(SystemPath("C:/a/../" + folder + "/x.txt"),
+            L"\\\\?\\C:\\" + Widen(folder) + L"\\x.txt");
+  EXPECT_EQ(SystemPath("\\\\server\\share\\" + folder),
+            L"\\\\?\\UNC\\server\\share\\" + Widen(folder));
+  const std::string already = "\\\\?\\C:\\" + folder;
+  EXPECT_EQ(SystemPath(already), Widen(already));
+}
+
+TEST_F(LineFilesWindowsTest, LongPathsLoadAndSave) {
+  std::string folder = dir_.File("");
+  while (folder.size() < 300) {
+    folder += std::string(60, 'n') + "\\";
+    ASSERT_TRUE(CreateDirectoryW(SystemPath(folder).c_str(), nullptr));
+  }
+  const std::string addresses = folder + "adressen.txt";
+  StringList lines = ListOf({"a@lang.de"});
+  SaveLinesToFile(lines, addresses);
+  SaveLinesToFile(ListOf({"b@lang.de"}), addresses);
+  LoadLinesFromFile(lines, addresses);
+  EXPECT_EQ(Entries(lines), Lines{"b@lang.de"});
+}
+
+TEST_F(LineFilesWindowsTest, NamesWithLoneSurrogatesStayTheirOwn) {
+  const std::wstring odd = dir_.path().wstring() + L"\\a" + wchar_t(0xD800);
+  const HANDLE file = CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    GTEST_SKIP() << "this file system refuses unpaired surrogates";
+  }
+  CloseHandle(file);
+  const std::string name = NarrowName(odd);
+  SaveLinesToFile(ListOf({"a@b.de"}), name);
+  StringList lines;
+  LoadLinesFromFile(lines, name);
+  EXPECT_EQ(Entries(lines), Lines{"a@b.de"});
+  // The U+FFFD that a lossy round trip would give names another file.
+  EXPECT_EQ(GetFileAttributesW((dir_.path().wstring() + L"\\a\uFFFD").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+}
+
+// Windows says why a file cannot be opened; a folder keeps the plain text,
+// since Windows would call it "access denied".
+TEST_F(LineFilesWindowsTest, OpenFailuresSayWhy) {
+  const std::string held = dir_.File("gesperrt.txt");
+  test::WriteBytes(held, "a@b.de\r\n");
+  const internal::UniqueFile holder =
+      Open(held, GENERIC_READ, 0, OPEN_EXISTING);
+  const std::string missing = dir_.File("fehlt.txt");
+  const std::string folder = test::Utf8(dir_.path());
+  const struct {
+    std::string name;
+    std::string failure;
+  } kCases[] = {
+      {missing, "Datei " + missing +
+                    " kann nicht geöffnet werden: Sie wurde nicht gefunden"},
+      {held, "Datei " + held +
+                 " kann nicht geöffnet werden: Sie ist in einem anderen "
+                 "Programm geöffnet"},
+      {folder, "Datei " + folder + " kann nicht geöffnet werden"},
+  };
+  for (const auto& test_case : kCases) {
+    StringList lines;
+    EXPECT_EQ(FailureOf([&] { LoadLinesFromFile(lines, test_case.name); }),
+              test_case.failure);
+  }
+}
+
+// A save onto a symbolic link replaces the file it names, as on Linux.
+TEST_F(LineFilesWindowsTest, SaveOntoLinkReplacesItsTarget) {
+  const std::string target = dir_.File("liste.txt");
+  const std::string link = dir_.File("verknüpfung.txt");
+  test::WriteBytes(target, "alt.de\r\n");
+  const auto is_link = [&] {
+    const DWORD attributes = GetFileAttributesW(Widen(link).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  };
+  CreateSymbolicLinkW(Widen(link).c_str(), Widen(target).c_str(),
+                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  // Wine says it made one, and makes nothing.
+  if (!is_link()) GTEST_SKIP() << "no symbolic links here";
+  SaveLinesToFile(ListOf({"neu.de"}), link);
+  EXPECT_EQ(test::ReadBytes(target), "neu.de\r\n");
+  EXPECT_TRUE(is_link());
+}
+
 }  // namespace
 }  // namespace core
