@@ -14,6 +14,9 @@
 // The command line as UTF-16, so that every name reaches the program
 // whole, whatever the system's code page.
 int wmain(int argc, wchar_t** argv) {
+  // DLLs loaded later come from the system only, never from the folder the
+  // program was unpacked into.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(core::NarrowName(argv[i]));
   std::vector<char*> pointers;

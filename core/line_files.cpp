@@ -80,13 +80,17 @@ bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> done[2] = {0, 0};
   bool cancelled = false;
+  // The second half through a handle of its own where the system would
+  // make two threads' reads of one handle wait for each other.
+  const internal::UniqueFile again = internal::OpenAgainForReading(file);
+  const NativeFile files[2] = {file, again.valid() ? again.get() : file};
   // Reads half `h` a step at a time; false when it did not read it all.
   const auto read_half = [&](int h) {
     const std::size_t begin = h == 0 ? 0 : size / 2;
     const std::size_t end = h == 0 ? size / 2 : size;
     for (std::size_t at = begin; at < end && !stop.load(); at += kReadChunk) {
       const std::size_t step = std::min(kReadChunk, end - at);
-      if (internal::ReadAt(file, into + at, step, offset + at) !=
+      if (internal::ReadAt(files[h], into + at, step, offset + at) !=
           static_cast<std::int64_t>(step)) {
         return false;
       }

@@ -3,8 +3,11 @@
 # throwaway prefix: a silent install puts both programs, the Start-menu
 # entry and the registry keys in place; the installed window starts and the
 # installed CLI collects right; a silent uninstall leaves no file and no key
-# behind; the zip holds both programs and they run. Needs a display for the
-# window (xvfb-run gives one).
+# behind; with the window running, an upgrade and an uninstall, silent or
+# given up in their box, change nothing and end with 3; "Befehlszeile"
+# puts the folder on PATH and the uninstall takes it off; no folder or key
+# that an install made is left; the zip holds both programs and they run.
+# Needs a display for the window (xvfb-run gives one).
 #
 #   windows_installer.sh SETUP_EXE PORTABLE_ZIP VERSION
 set -euo pipefail
@@ -95,6 +98,80 @@ for type in txt csv; do
   ! has "HKLM\Software\Classes\.$type\OpenWithProgids" /v domainsammler.Adressdatei ||
     fail "the Öffnen mit entry for .$type was left"
 done
+
+# The files of a folder with sizes and times, and the version under Apps.
+snapshot() {
+  (cd "$1" && find . -type f -printf '%p %s %T@\n' | sort)
+  value "HKLM\\$uninstall_key" DisplayVersion
+}
+
+# Runs a Windows program without waiting for the others; its exit code.
+exit_code() {
+  local code=0
+  wine "$@" </dev/null || code=$?
+  echo "$code"
+}
+
+# Runs a Windows program, waits for its box and gives it up with Escape;
+# the program's exit code.
+given_up() {
+  wine "$@" </dev/null &
+  local program=$!
+  local box
+  box=$(xdotool search --sync --name '^(Installation|Deinstallation) von domainsammler$' | head -1)
+  xdotool windowfocus --sync "$box" key Escape
+  local code=0
+  wait "$program" || code=$?
+  echo "$code"
+}
+
+echo "install into new folders, on PATH"
+tools='C:\Werkzeuge\Listen\domainsammler'
+tools_folder=$drive_c/Werkzeuge/Listen/domainsammler
+machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+run "$setup" /S /Befehlszeile "/D=$tools"
+[[ -f $tools_folder/domainsammler.exe ]] || fail "/D= was not followed"
+[[ ";$(value "$machine_environment" Path);" == *";$tools;"* ]] ||
+  fail "/Befehlszeile did not put the folder on PATH"
+grep -q $'\r$' "$tools_folder/LIESMICH.txt" ||
+  fail "LIESMICH.txt lacks the CR LF that Notepad needs"
+
+echo "upgrade and uninstall with the window running"
+wine "$tools_folder/domainsammler.exe" </dev/null &
+window=$!
+xdotool search --sync --name '^Form1$' >/dev/null ||
+  fail "the installed window did not open"
+before=$(snapshot "$tools_folder")
+[[ $(exit_code "$setup" /S "/D=$tools") == 3 ]] ||
+  fail "a silent upgrade with the window open did not end with 3"
+[[ $(exit_code "$tools_folder/uninstall.exe" /S "_?=$tools") == 3 ]] ||
+  fail "a silent uninstall with the window open did not end with 3"
+[[ $(given_up "$setup" "/D=$tools") == 3 ]] ||
+  fail "an upgrade given up in its box did not end with 3"
+[[ $(given_up "$tools_folder/uninstall.exe" "_?=$tools") == 3 ]] ||
+  fail "an uninstall given up in its box did not end with 3"
+[[ $(snapshot "$tools_folder") == "$before" ]] ||
+  fail "the program's files changed while it ran"
+wine taskkill /f /im domainsammler.exe >/dev/null 2>&1
+wait "$window" || true
+
+echo "uninstall leaves nothing it made"
+run "$tools_folder/uninstall.exe" /S
+[[ ! -e $drive_c/Werkzeuge ]] || fail "the folders the install made were left"
+[[ ";$(value "$machine_environment" Path);" != *";$tools;"* ]] ||
+  fail "the folder was left on PATH"
+per_user_keys=('HKCU\Software\Classes\Applications'
+  'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall')
+programs=$(find "$drive_c/users" -maxdepth 4 -path '*AppData/Local' | head -1)/Programs
+had() { for key in "${per_user_keys[@]}"; do has "$key" && echo "$key"; done
+  [[ -e $programs ]] && echo "$programs"; true; }
+there_before=$(had)
+run "$setup" /S /CurrentUser
+[[ -f $programs/domainsammler/domainsammler.exe ]] ||
+  fail "the per-user install went elsewhere"
+run "$programs/domainsammler/uninstall.exe" /S
+[[ $(had) == "$there_before" ]] ||
+  fail "a per-user uninstall left: $(had)"
 
 echo "the portable zip"
 mkdir "$work/portable"

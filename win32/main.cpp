@@ -40,6 +40,9 @@ int ShowBox(const std::string& text, UINT icon, int exit_code) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  // DLLs that the dialogs and COM load later come from the system only,
+  // never from the folder the program was unpacked into (say, Downloads).
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   using Action = window::StartRequest::Action;
   const window::StartRequest request = window::ReadCommandLine(Arguments());
   switch (request.action) {

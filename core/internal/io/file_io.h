@@ -66,6 +66,11 @@ std::optional<std::string> ReadRest(NativeFile file,
 std::int64_t ReadAt(NativeFile file, char* into, std::size_t size,
                     std::uint64_t offset);
 
+// A second handle on `file` for ReadAt() from another thread, where the
+// system serialises the reads of one handle, as Windows does; an invalid
+// one where the reads of `file` already run side by side.
+UniqueFile OpenAgainForReading(NativeFile file);
+
 // The whole content of `file` from offset 0. Throws std::bad_alloc.
 std::optional<std::string> ReadAllAt(NativeFile file);
 

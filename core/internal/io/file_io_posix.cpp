@@ -46,6 +46,8 @@ bool CloseFile(NativeFile file) { return close(file) == 0; }
 
 std::string_view WhyNotOpened(const std::string&) { return {}; }
 
+UniqueFile OpenAgainForReading(NativeFile) { return {}; }  // pread() is free
+
 UniqueFile OpenForReading(const std::string& path) {
   return Opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "core/internal/io/file_io.h"
 #include "core/progress.h"
@@ -23,6 +25,31 @@ constexpr DWORD kPeekEveryMs = 10;
 constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
 
 thread_local bool reader_left = false;
+
+// The threads inside a pipe write, which BreakOffPipeWrite() may break off.
+std::mutex pipe_writers_mutex;
+std::vector<DWORD> pipe_writers;
+
+// Keeps the calling thread in pipe_writers while it lives.
+class PipeWrite {
+ public:
+  PipeWrite() {
+    const std::lock_guard<std::mutex> lock(pipe_writers_mutex);
+    pipe_writers.push_back(GetCurrentThreadId());
+  }
+  PipeWrite(const PipeWrite&) = delete;
+  PipeWrite& operator=(const PipeWrite&) = delete;
+  ~PipeWrite() {
+    const std::lock_guard<std::mutex> lock(pipe_writers_mutex);
+    std::erase(pipe_writers, GetCurrentThreadId());
+  }
+};
+
+bool WriteSome(HANDLE file, std::string_view bytes, DWORD& written) {
+  return Calls().write_file(file, bytes.data(), Step(bytes.size()), &written,
+                            nullptr) &&
+         written > 0;
+}
 
 UniqueFile Opened(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE ? UniqueFile(handle) : UniqueFile();
@@ -97,6 +124,12 @@ std::string_view WhyNotOpened(const std::string& path) {
   return ReasonFor(error);
 }
 
+UniqueFile OpenAgainForReading(NativeFile file) {
+  return Opened(
+      ReOpenFile(file, GENERIC_READ,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+}
+
 bool CloseFile(NativeFile file) { return CloseHandle(file) != 0; }
 
 UniqueFile OpenForReading(const std::string& path) {
@@ -169,13 +202,23 @@ std::int64_t ReadAt(NativeFile file, char* into, std::size_t size,
   return static_cast<std::int64_t>(done);
 }
 
-bool WriteAll(NativeFile file, std::string_view bytes, const KeepWaiting&) {
+bool WriteAll(NativeFile file, std::string_view bytes,
+              const KeepWaiting& keep_waiting) {
+  const bool pipe = IsPipe(file);
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!Calls().write_file(file, bytes.data(), Step(bytes.size()), &written,
-                            nullptr) ||
-        written == 0) {
+    bool done = false;
+    if (pipe) {
+      const PipeWrite breakable;
+      done = WriteSome(file, bytes, written);
+    } else {
+      done = WriteSome(file, bytes, written);
+    }
+    if (!done) {
       const DWORD error = GetLastError();
+      if (error == ERROR_OPERATION_ABORTED && keep_waiting && !keep_waiting()) {
+        throw Cancelled();
+      }
       reader_left = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
       SetLastError(error);
       return false;
@@ -202,4 +245,17 @@ bool WriteAllAt(NativeFile file, std::string_view bytes) {
 bool ReaderHasLeft() { return reader_left; }
 
 }  // namespace internal
+
+void BreakOffPipeWrite(unsigned long thread_id) {
+  const std::lock_guard<std::mutex> lock(internal::pipe_writers_mutex);
+  if (std::find(internal::pipe_writers.begin(), internal::pipe_writers.end(),
+                thread_id) == internal::pipe_writers.end()) {
+    return;
+  }
+  const HANDLE thread = OpenThread(THREAD_TERMINATE, FALSE, thread_id);
+  if (thread == nullptr) return;
+  CancelSynchronousIo(thread);
+  CloseHandle(thread);
+}
+
 }  // namespace core
