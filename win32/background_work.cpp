@@ -2,12 +2,16 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
+#include "core/native_file.h"
 #include "core/utf16.h"
 
 namespace win32 {
@@ -180,14 +184,42 @@ DWORD Milliseconds(Clock::duration duration) {
   return count <= 0 ? 0 : static_cast<DWORD>(count);
 }
 
+// How often stopped work is woken from a pipe write that nobody reads.
+constexpr Clock::duration kBreakOffEvery = milliseconds(50);
+
+// The work that RunInBackground() waits for on the window's thread.
+struct Running {
+  window::WorkState& work;
+  HANDLE ended;
+  std::atomic<DWORD> worker_id{0};
+};
+Running* running = nullptr;
+
+// Waits up to `timeout` for the work to end; true once it has. Stopped
+// work is broken off from a pipe write meanwhile.
+bool WaitForEnd(const Running& run, Clock::duration timeout) {
+  const Clock::time_point until = Clock::now() + timeout;
+  for (;;) {
+    if (run.work.cancelled()) core::BreakOffPipeWrite(run.worker_id);
+    const Clock::duration left = until - Clock::now();
+    const DWORD wait = Milliseconds(
+        run.work.cancelled() ? std::min(left, kBreakOffEvery) : left);
+    if (WaitForSingleObject(run.ended, wait) == WAIT_OBJECT_0) return true;
+    if (Clock::now() >= until) return false;
+  }
+}
+
 }  // namespace
 
 void RunInBackground(HWND owner, window::WorkState& work) {
   const EndSignal ended;
-  std::thread worker([&work, &ended] {
-    work.Run();
-    SetEvent(ended.handle());
+  Running run{work, ended.handle()};
+  std::thread worker([&run] {
+    run.worker_id = GetCurrentThreadId();
+    run.work.Run();
+    SetEvent(run.ended);
   });
+  Running* const outer = std::exchange(running, &run);
   const Clock::time_point started = Clock::now();
   std::optional<ProgressDialog> dialog;
   Clock::time_point drawn{};
@@ -195,9 +227,13 @@ void RunInBackground(HWND owner, window::WorkState& work) {
   for (;;) {
     // Woken by the work's end or a message; else when the dialog is due,
     // or to be drawn anew.
-    const Clock::time_point next =
+    Clock::time_point next =
         dialog ? drawn + window::WorkState::kRedrawEvery
                : started + window::WorkState::dialog_delay();
+    if (work.cancelled()) {
+      core::BreakOffPipeWrite(run.worker_id);
+      next = std::min(next, Clock::now() + kBreakOffEvery);
+    }
     const HANDLE handle = ended.handle();
     if (MsgWaitForMultipleObjectsEx(
             1, &handle, Milliseconds(next - Clock::now()), QS_ALLINPUT,
@@ -223,7 +259,16 @@ void RunInBackground(HWND owner, window::WorkState& work) {
     }
   }
   worker.join();
+  running = outer;
   if (quit) PostQuitMessage(static_cast<int>(*quit));
+}
+
+void EndBackgroundWork(std::chrono::milliseconds grace) {
+  if (running == nullptr) return;
+  if (WaitForEnd(*running, grace)) return;
+  running->work.Cancel();
+  while (!WaitForEnd(*running, kBreakOffEvery)) {
+  }
 }
 
 }  // namespace win32

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+
 #include "window/work_state.h"
 
 namespace win32 {
@@ -15,6 +17,11 @@ namespace win32 {
 // work and is posted again afterwards. Throws std::system_error when no
 // thread can be started.
 void RunInBackground(HWND owner, window::WorkState& work);
+
+// Lets the work that RunInBackground() runs go on for `grace`, then stops
+// it, and returns once it has ended; at once where none runs. For the end
+// of the session, when Windows ends the program after the window's answer.
+void EndBackgroundWork(std::chrono::milliseconds grace);
 
 }  // namespace win32
 

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -20,6 +21,8 @@ namespace win32 {
 namespace {
 
 constexpr UINT kLoadSoonMessage = WM_APP + 1;
+// How long a save may go on once Windows ends the session.
+constexpr std::chrono::milliseconds kSaveGraceOnSessionEnd{2000};
 enum MenuCommand : int { kCopyCommand = 201, kPasteCommand, kSelectAllCommand };
 
 int DpiOf(HWND window) { return static_cast<int>(GetDpiForWindow(window)); }
@@ -244,6 +247,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       if (commands_.MayClose()) DestroyWindow(hwnd_);
       return 0;
+    case WM_QUERYENDSESSION:
+      // A save cut off by the end of the session would leave its files
+      // half-way: Windows is asked to wait, and tells the user why.
+      if (!commands_.saving()) return TRUE;
+      ShutdownBlockReasonCreate(
+          hwnd_, core::Widen(window::Commands::kSaving).c_str());
+      return FALSE;
+    case WM_ENDSESSION:
+      // Windows ends the program once this returns: the save gets a moment
+      // to finish, else it is stopped, which puts the old list back.
+      if (w != FALSE) EndBackgroundWork(kSaveGraceOnSessionEnd);
+      ShutdownBlockReasonDestroy(hwnd_);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -411,6 +427,8 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
 
 void MainWindow::RunInBackground(window::WorkState& work) {
   win32::RunInBackground(hwnd_, work);
+  // A logoff that waited for a save may go on now.
+  ShutdownBlockReasonDestroy(hwnd_);
 }
 
 void MainWindow::ShowFailure(const core::Failure& failure) {

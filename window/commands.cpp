@@ -176,10 +176,14 @@ void Commands::CollectAndSave() {
     save_choice_ = csv ? WithExtension(chosen->path, ".csv") : chosen->path;
     // In the background too: a pipe or a slow device must not freeze the
     // window, and waiting on one can be stopped.
-    RunWork("Domains werden gespeichert", ProgressUnit::kNone,
+    RunWork(kSaving, ProgressUnit::kNone,
             lists_.Save(save_choice_, csv ? core::DomainFormat::kCsvCounted
                                           : core::DomainFormat::kDomains));
   });
+}
+
+bool Commands::saving() const {
+  return running_ != nullptr && running_->label() == kSaving;
 }
 
 bool Commands::MayClose() {

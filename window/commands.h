@@ -86,6 +86,8 @@ class WindowPort {
 // waits for its turn. A step that the user stops changes nothing.
 class Commands {
  public:
+  static constexpr char kSaving[] = "Domains werden gespeichert";
+
   explicit Commands(WindowPort& port) : port_(port) {}
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
@@ -108,6 +110,8 @@ class Commands {
   // Whether work runs in the background, as opposed to a dialog waiting
   // for the user.
   bool working() const { return running_ != nullptr; }
+  // Whether that work is a save, which an end of the session must not cut.
+  bool saving() const;
 
   // "laden": replaces the addresses by the lines of a file the user picks.
   void Load();

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <winioctl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/io/unique_file.h"
 #include "core/line_files.h"
+#include "core/native_file.h"
+#include "core/progress.h"
 #include "core/utf16.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
@@ -250,6 +254,47 @@ TEST_F(LineFilesWindowsTest, SaveOntoLinkReplacesItsTarget) {
   SaveLinesToFile(ListOf({"neu.de"}), link);
   EXPECT_EQ(test::ReadBytes(target), "neu.de\r\n");
   EXPECT_TRUE(is_link());
+}
+
+// A save to a pipe that nobody reads waits in its write; stopped, it is
+// broken off there and ends as stopped.
+TEST_F(LineFilesWindowsTest, StoppedSaveToAStalledPipeEnds) {
+  const std::string pipe = "\\\\.\\pipe\\domainsammler-" +
+                           std::to_string(GetCurrentProcessId());
+  const internal::UniqueFile server(CreateNamedPipeW(
+      Widen(pipe).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+      4096, 4096, 0, nullptr));
+  ASSERT_NE(server.get(), INVALID_HANDLE_VALUE);
+  StringList domains;
+  for (int i = 0; i < 100000; ++i) domains.Add("d" + std::to_string(i) + ".de");
+  std::atomic<bool> stop{false};
+  std::atomic<DWORD> saver{0};
+  std::string failure;
+  std::thread save([&] {
+    saver = GetCurrentThreadId();
+    try {
+      SaveLinesToFile(domains, pipe,
+                      [&](std::uint64_t, std::uint64_t) { return !stop; });
+    } catch (const Cancelled&) {
+      failure = "stopped";
+    }
+  });
+  // Nothing reads: once bytes have come, the save waits in its write.
+  DWORD waiting = 0;
+  while (!PeekNamedPipe(server.get(), nullptr, 0, nullptr, &waiting,
+                        nullptr) ||
+         waiting == 0) {
+    std::this_thread::yield();
+  }
+  stop = true;
+  const HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, saver);
+  ASSERT_NE(thread, nullptr);
+  while (WaitForSingleObject(thread, 50) == WAIT_TIMEOUT) {
+    BreakOffPipeWrite(saver);
+  }
+  CloseHandle(thread);
+  save.join();
+  EXPECT_EQ(failure, "stopped");
 }
 
 }  // namespace

@@ -135,35 +135,60 @@ class MainWindowTest : public ::testing::Test {
     return rows;
   }
 
-  // Loads a pipe that no program writes to, which loads until stopped,
-  // with its progress dialog shown at once and `act` called every 10 ms
-  // meanwhile.
-  void LoadSilentPipeWhile(TIMERPROC act) {
-    const std::wstring name = L"\\\\.\\pipe\\domainsammler-test-" +
-                              std::to_wstring(GetCurrentProcessId());
-    const HANDLE server =
-        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
-                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  // Runs `command`, which waits on a pipe until stopped, with its progress
+  // dialog shown at once and `act` called every 10 ms meanwhile.
+  void RunWhile(const char* what, TIMERPROC act,
+                const std::function<void()>& command) {
     window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
-    // A load that nothing stops would never return: past a limit, the
+    // A command that nothing stops would never return: past a limit, the
     // program ends and says why.
     static TIMERPROC acting;
     static ULONGLONG until;
+    static const char* awaited;
     acting = act;
     until = GetTickCount64() + 120'000;
+    awaited = what;
     const UINT_PTR timer =
         SetTimer(nullptr, 0, 10, [](HWND hwnd, UINT, UINT_PTR id, DWORD time) {
           if (GetTickCount64() > until) {
-            std::fputs("waited two minutes for the pipe's load to end\n",
-                       stderr);
+            std::fprintf(stderr, "waited two minutes for %s\n", awaited);
             std::_Exit(1);
           }
           acting(hwnd, WM_TIMER, id, time);
         });
-    Load(core::Narrow(name));
+    command();
     KillTimer(nullptr, timer);
-    CloseHandle(server);
+  }
+
+  // A pipe that no program writes to or reads from, as `access` says.
+  std::string SilentPipe(DWORD access) {
+    const std::wstring name = L"\\\\.\\pipe\\domainsammler-test-" +
+                              std::to_wstring(GetCurrentProcessId());
+    pipe_server_ = CreateNamedPipeW(name.c_str(), access,
+                                    PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                    0, nullptr);
+    EXPECT_NE(pipe_server_, INVALID_HANDLE_VALUE);
+    return core::Narrow(name);
+  }
+
+  // Loads a pipe that no program writes to, which loads until stopped.
+  void LoadSilentPipeWhile(TIMERPROC act) {
+    const std::string pipe = SilentPipe(PIPE_ACCESS_OUTBOUND);
+    RunWhile("the pipe's load to end", act, [&] { Load(pipe); });
+    CloseHandle(pipe_server_);
+  }
+
+  // Collects domains enough to fill a pipe, and saves them to one that no
+  // program reads, which waits until stopped.
+  void SaveToSilentPipeWhile(TIMERPROC act) {
+    std::string addresses;
+    for (int i = 0; i < 20000; ++i) {
+      addresses += "a@d" + std::to_string(i) + ".de\r\n";
+    }
+    Load(File("viele.txt", addresses));
+    const std::string pipe = SilentPipe(PIPE_ACCESS_INBOUND);
+    RunWhile("the pipe's save to end", act, [&] { CollectAndSave(pipe); });
+    CloseHandle(pipe_server_);
   }
 
   // A key pressed in the control `id`, as the message loop hands it on.
@@ -183,6 +208,7 @@ class MainWindowTest : public ::testing::Test {
   int opened_ = 0;
   int saved_ = 0;
   std::vector<std::wstring> boxes_;
+  HANDLE pipe_server_ = nullptr;
 };
 
 TEST_F(MainWindowTest, FreshWindowShowsEmptyListsAndDefaults) {
@@ -479,6 +505,47 @@ TEST_F(MainWindowTest, ClosingDuringWorkStopsIt) {
   EXPECT_TRUE(PumpUntil("the window to close",
                         [this] { return !IsWindow(window_->hwnd()); }));
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
+}
+
+// The progress dialog of the save, once it shows.
+HWND SaveDialog() {
+  const HWND dialog = FindWindowW(L"DomainsammlerProgress", nullptr);
+  return dialog != nullptr && TextOf(dialog) == L"Domains werden gespeichert"
+             ? dialog
+             : nullptr;
+}
+
+// "Abbrechen" ends a save that waits on a pipe nobody reads; nothing is
+// reported, and the lists stay.
+TEST_F(MainWindowTest, StoppedSaveToAStalledPipeEnds) {
+  SaveToSilentPipeWhile([](HWND, UINT, UINT_PTR, DWORD) {
+    if (const HWND dialog = SaveDialog()) {
+      SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    }
+  });
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(window_->lists().domains().Count(), 20000u);
+}
+
+// When the session ends during a save, Windows is asked to wait; once it
+// ends the session all the same, the window answers only after the save
+// has let go, stopped where it cannot finish.
+TEST_F(MainWindowTest, SessionEndDuringSaveEndsItFirst) {
+  static HWND main_window;
+  static LRESULT query_answer;
+  static bool session_ended;
+  main_window = window_->hwnd();
+  query_answer = TRUE;
+  session_ended = false;
+  SaveToSilentPipeWhile([](HWND, UINT, UINT_PTR, DWORD) {
+    if (session_ended || SaveDialog() == nullptr) return;
+    query_answer = SendMessageW(main_window, WM_QUERYENDSESSION, 0, 0);
+    SendMessageW(main_window, WM_ENDSESSION, TRUE, 0);
+    session_ended = true;
+  });
+  EXPECT_TRUE(session_ended);
+  EXPECT_EQ(query_answer, FALSE);
+  EXPECT_EQ(SendMessageW(main_window, WM_QUERYENDSESSION, 0, 0), TRUE);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/internal/io/file_io.h"
@@ -45,11 +46,6 @@ class PipeWrite {
   }
 };
 
-bool WriteSome(HANDLE file, std::string_view bytes, DWORD& written) {
-  return Calls().write_file(file, bytes.data(), Step(bytes.size()), &written,
-                            nullptr) &&
-         written > 0;
-}
 
 UniqueFile Opened(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE ? UniqueFile(handle) : UniqueFile();
@@ -64,6 +60,12 @@ OVERLAPPED At(std::uint64_t offset) {
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
+}
+
+bool WriteSome(HANDLE file, std::string_view bytes, DWORD& written) {
+  return Calls().write_file(file, bytes.data(), Step(bytes.size()), &written,
+                            nullptr) &&
+         written > 0;
 }
 
 bool IsPipe(HANDLE file) { return GetFileType(file) == FILE_TYPE_PIPE; }
@@ -207,14 +209,9 @@ bool WriteAll(NativeFile file, std::string_view bytes,
   const bool pipe = IsPipe(file);
   while (!bytes.empty()) {
     DWORD written = 0;
-    bool done = false;
-    if (pipe) {
-      const PipeWrite breakable;
-      done = WriteSome(file, bytes, written);
-    } else {
-      done = WriteSome(file, bytes, written);
-    }
-    if (!done) {
+    std::optional<PipeWrite> breakable;
+    if (pipe) breakable.emplace();
+    if (!WriteSome(file, bytes, written)) {
       const DWORD error = GetLastError();
       if (error == ERROR_OPERATION_ABORTED && keep_waiting && !keep_waiting()) {
         throw Cancelled();
