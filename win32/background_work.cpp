@@ -227,9 +227,9 @@ void RunInBackground(HWND owner, window::WorkState& work) {
   for (;;) {
     // Woken by the work's end or a message; else when the dialog is due,
     // or to be drawn anew.
-    Clock::time_point next =
-        dialog ? drawn + window::WorkState::kRedrawEvery
-               : started + window::WorkState::dialog_delay();
+    Clock::time_point next = dialog
+                                 ? drawn + window::WorkState::kRedrawEvery
+                                 : started + window::WorkState::dialog_delay();
     if (work.cancelled()) {
       core::BreakOffPipeWrite(run.worker_id);
       next = std::min(next, Clock::now() + kBreakOffEvery);

@@ -251,8 +251,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       // A save cut off by the end of the session would leave its files
       // half-way: Windows is asked to wait, and tells the user why.
       if (!commands_.saving()) return TRUE;
-      ShutdownBlockReasonCreate(
-          hwnd_, core::Widen(window::Commands::kSaving).c_str());
+      ShutdownBlockReasonCreate(hwnd_,
+                                core::Widen(window::Commands::kSaving).c_str());
       return FALSE;
     case WM_ENDSESSION:
       // Windows ends the program once this returns: the save gets a moment

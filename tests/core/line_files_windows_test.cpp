@@ -259,11 +259,11 @@ TEST_F(LineFilesWindowsTest, SaveOntoLinkReplacesItsTarget) {
 // A save to a pipe that nobody reads waits in its write; stopped, it is
 // broken off there and ends as stopped.
 TEST_F(LineFilesWindowsTest, StoppedSaveToAStalledPipeEnds) {
-  const std::string pipe = "\\\\.\\pipe\\domainsammler-" +
-                           std::to_string(GetCurrentProcessId());
-  const internal::UniqueFile server(CreateNamedPipeW(
-      Widen(pipe).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
-      4096, 4096, 0, nullptr));
+  const std::string pipe =
+      "\\\\.\\pipe\\domainsammler-" + std::to_string(GetCurrentProcessId());
+  const internal::UniqueFile server(
+      CreateNamedPipeW(Widen(pipe).c_str(), PIPE_ACCESS_INBOUND,
+                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr));
   ASSERT_NE(server.get(), INVALID_HANDLE_VALUE);
   StringList domains;
   for (int i = 0; i < 100000; ++i) domains.Add("d" + std::to_string(i) + ".de");
@@ -281,8 +281,7 @@ TEST_F(LineFilesWindowsTest, StoppedSaveToAStalledPipeEnds) {
   });
   // Nothing reads: once bytes have come, the save waits in its write.
   DWORD waiting = 0;
-  while (!PeekNamedPipe(server.get(), nullptr, 0, nullptr, &waiting,
-                        nullptr) ||
+  while (!PeekNamedPipe(server.get(), nullptr, 0, nullptr, &waiting, nullptr) ||
          waiting == 0) {
     std::this_thread::yield();
   }

@@ -164,9 +164,9 @@ class MainWindowTest : public ::testing::Test {
   std::string SilentPipe(DWORD access) {
     const std::wstring name = L"\\\\.\\pipe\\domainsammler-test-" +
                               std::to_wstring(GetCurrentProcessId());
-    pipe_server_ = CreateNamedPipeW(name.c_str(), access,
-                                    PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
-                                    0, nullptr);
+    pipe_server_ =
+        CreateNamedPipeW(name.c_str(), access, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                         4096, 4096, 0, nullptr);
     EXPECT_NE(pipe_server_, INVALID_HANDLE_VALUE);
     return core::Narrow(name);
   }

@@ -8,7 +8,14 @@
 
 namespace core::internal {
 
-void* MapHugePages(std::size_t bytes);  // throws std::bad_alloc
+// Memory that the program or the system may write into at once, such as a
+// read's buffer. Throws std::bad_alloc.
+void* MapHugePages(std::size_t bytes);
+// Memory that only the program's own code touches, backed as it is
+// touched, so that a generous guess costs what is used. Throws
+// std::bad_alloc.
+void* ReserveHugePages(std::size_t bytes);
+// Gives back what either of them gave.
 void UnmapHugePages(void* memory, std::size_t bytes);
 inline constexpr std::size_t kHugePageThreshold = std::size_t{2} << 20;
 
@@ -29,7 +36,7 @@ class HugePageAllocator {
     if (bytes < kHugePageThreshold) {
       return std::allocator<T>().allocate(n);
     }
-    return static_cast<T*>(MapHugePages(bytes));
+    return static_cast<T*>(ReserveHugePages(bytes));
   }
 
   void deallocate(T* memory, std::size_t n) noexcept {

@@ -16,6 +16,9 @@ void* MapHugePages(std::size_t bytes) {
   return memory;
 }
 
+// mmap()'s pages are backed as they are touched anyway.
+void* ReserveHugePages(std::size_t bytes) { return MapHugePages(bytes); }
+
 void UnmapHugePages(void* memory, std::size_t bytes) { munmap(memory, bytes); }
 
 }  // namespace core::internal

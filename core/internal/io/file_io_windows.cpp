@@ -46,7 +46,6 @@ class PipeWrite {
   }
 };
 
-
 UniqueFile Opened(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE ? UniqueFile(handle) : UniqueFile();
 }
