@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include <climits>
-#include <utility>
 
+#include "core/internal/base/windows_1252.h"
 #include "core/utf16.h"
 
 namespace core {
@@ -33,50 +33,26 @@ std::string Narrow(std::wstring_view utf16) {
 namespace core {
 namespace {
 
+using internal::AppendUtf8;
+using internal::Decoded;
+
 constexpr wchar_t kReplacement = 0xFFFD;
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
-void AppendUtf8(std::string& to, char32_t code) {
-  if (code < 0x80) {
-    to += static_cast<char>(code);
-  } else if (code < 0x800) {
-    to += static_cast<char>(0xC0 | (code >> 6));
-    to += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    to += static_cast<char>(0xE0 | (code >> 12));
-    to += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    to += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    to += static_cast<char>(0xF0 | (code >> 18));
-    to += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    to += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    to += static_cast<char>(0x80 | (code & 0x3F));
+// The code point that begins `name`, as internal::DecodeUtf8() gives it,
+// or else an unpaired surrogate as NarrowName() writes it.
+Decoded DecodeName(std::string_view name) {
+  const Decoded decoded = internal::DecodeUtf8(name);
+  if (decoded.length != 0 || name.size() < 3) return decoded;
+  const auto byte = [&name](std::size_t i) {
+    return static_cast<unsigned char>(name[i]);
+  };
+  if (byte(0) != 0xED || (byte(1) & 0xE0) != 0xA0 || (byte(2) & 0xC0) != 0x80) {
+    return {};
   }
-}
-
-// The code point that starts `bytes` at `at`, with its length; surrogates
-// are taken too. Nothing (0 bytes) for what is not such a sequence.
-std::pair<char32_t, std::size_t> DecodeAt(std::string_view bytes,
-                                          std::size_t at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  const std::size_t length = lead < 0x80   ? 1
-                             : lead < 0xC2 ? 0
-                             : lead < 0xE0 ? 2
-                             : lead < 0xF0 ? 3
-                             : lead < 0xF5 ? 4
-                                           : 0;
-  if (length == 0 || at + length > bytes.size()) return {0, 0};
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || code > 0x10FFFF) return {0, 0};
-  return {code, length};
+  return {0xD000 | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu), 3};
 }
 
 }  // namespace
@@ -90,7 +66,7 @@ std::string NarrowName(std::wstring_view utf16) {
         IsLowSurrogate(utf16[i + 1])) {
       unit = 0x10000 + ((unit - 0xD800) << 10) + (utf16[++i] - 0xDC00);
     }
-    AppendUtf8(name, unit);
+    AppendUtf8(unit, name);
   }
   return name;
 }
@@ -99,7 +75,7 @@ std::wstring WidenName(std::string_view name) {
   std::wstring wide;
   wide.reserve(name.size());
   for (std::size_t at = 0; at < name.size();) {
-    const auto [code, length] = DecodeAt(name, at);
+    const auto [code, length] = DecodeName(name.substr(at));
     if (length == 0) {
       wide += kReplacement;
       ++at;

@@ -186,6 +186,8 @@ class Sibling {
     }
     const DWORD error = GetLastError();
     if (!Exists(target_.path)) return Settle(backup, error);
+    // The target is whole; a backup made before the failure is a copy.
+    DeleteFileW(backup.c_str());
     // A file system without a replace, or a target on another volume.
     if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
         error == ERROR_NOT_SAME_DEVICE) {
