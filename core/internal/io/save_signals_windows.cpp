@@ -60,12 +60,13 @@ SaveSignalGuard::SaveSignalGuard()
 }
 
 SaveSignalGuard::~SaveSignalGuard() {
-  // Under the lock, so that a handler running now finds what it must undo.
-  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   RemoveOnSignal("");
   StopRestoring();
   if (!active_) return;
+  // Not under the lock: the system may hold its own list's lock while a
+  // handler waits for this one.
   Calls().set_console_ctrl_handler(UndoSaveAndEnd, FALSE);
+  const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
   if (saving_thread != nullptr) CloseHandle(saving_thread);
   saving_thread = nullptr;
 }
