@@ -37,6 +37,7 @@ class FakeWindow : public WindowPort {
   }
   void RunInBackground(WorkState& work) override {
     log.push_back("run " + work.label());
+    saving.push_back(commands->saving());
     if (thread_fails) {
       throw std::system_error(
           std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -69,6 +70,7 @@ class FakeWindow : public WindowPort {
   std::optional<std::string> clipboard;
   int changing = 0;
   std::vector<std::string> log;
+  std::vector<bool> saving;  // what Commands::saving() said as each work ran
 };
 
 class CommandsTest : public ::testing::Test {
@@ -115,6 +117,16 @@ TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
            "run Domains werden gesammelt", "show 1 Domain",
            "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"" +
                saved + "\""}));
+}
+
+// Of all the work, only the save is one that an end of the session must
+// wait for.
+TEST_F(CommandsTest, OnlyTheSaveCountsAsSaving) {
+  window_.answers = {File("a.txt", "a@firma.de\n"), dir_.File("d.txt")};
+  commands_.Load();
+  commands_.CollectAndSave();
+  EXPECT_EQ(window_.saving, (std::vector<bool>{false, false, true}));
+  EXPECT_FALSE(commands_.saving());
 }
 
 // A stopped step changes nothing and ends the command.
