@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -46,11 +47,15 @@ bool OutOfSpace(DWORD error) {
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
 
+// Refusals that mean another program holds the file.
+bool HeldElsewhere(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
 // Refusals that another program's short hold of the file explains.
 bool MayPass(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+  return HeldElsewhere(error) || error == ERROR_ACCESS_DENIED;
 }
 
 bool Succeeded(bool done) { return done; }
@@ -66,12 +71,6 @@ auto Retried(const Attempt& attempt) {
     if (Succeeded(result) || tries == kTries || !MayPass(error)) return result;
     Calls().sleep(kRetryEveryMs);
   }
-}
-
-// Refusals that mean another program holds the file.
-bool HeldElsewhere(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
 bool Exists(const std::wstring& path) {
