@@ -19,6 +19,7 @@ enum LongOnly {
   kCsvOption,
   kNoFreeMailOption,
   kFreeMailListOption,
+  kPunycodeOption,
 };
 
 constexpr option kOptions[] = {
@@ -28,6 +29,7 @@ constexpr option kOptions[] = {
     {"csv", no_argument, nullptr, kCsvOption},
     {"no-freemail", no_argument, nullptr, kNoFreeMailOption},
     {"freemail-list", no_argument, nullptr, kFreeMailListOption},
+    {"punycode", no_argument, nullptr, kPunycodeOption},
     {"exceptions", required_argument, nullptr, 'x'},
     {"exceptions-file", required_argument, nullptr, 'X'},
     {"output", required_argument, nullptr, 'o'},
@@ -98,16 +100,24 @@ std::string HelpText() {
          "                         Umlaute in UTF-8 und Windows-1252, "
          "Ausgabe in UTF-8;\n"
          "                         liest auch UTF-16 (Editor: \"Unicode\"). "
-         "Der\n"
-         "                         Ausnahmetext nennt dann Domains, getrennt "
-         "durch\n"
-         "                         Leerzeichen, Kommas, Semikolons oder "
-         "Zeilen; jede\n"
-         "                         schließt sich und ihre Subdomains aus\n"
+         "Jede\n"
+         "                         Domain in einer Form, wie sie auch "
+         "geschrieben ist:\n"
+         "                         MÜLLER.de, xn--mller-kva.de und ein "
+         "zerlegtes ü\n"
+         "                         ergeben müller.de. Der Ausnahmetext nennt "
+         "dann Domains,\n"
+         "                         getrennt durch Leerzeichen, Kommas, "
+         "Semikolons oder\n"
+         "                         Zeilen; jede schließt sich und ihre "
+         "Subdomains aus\n"
          "  -c, --count            schreibt vor jede Domain, wie viele "
          "Adressen sie\n"
-         "                         ergaben (ohne -a: Zeilen), und einen "
-         "Tabulator\n"
+         "                         ergaben, und einen Tabulator; mit -a "
+         "zählt jede\n"
+         "                         verschiedene Adresse einer Zeile einmal, "
+         "ohne -a\n"
+         "                         jede Zeile\n"
          "      --by-count         sortiert nach dieser Anzahl, die "
          "häufigste zuerst\n"
          "      --csv              schreibt eine CSV-Datei für Excel: "
@@ -121,6 +131,10 @@ std::string HelpText() {
          "…) und\n"
          "                         ihre Subdomains\n"
          "      --freemail-list    zeigt diese Domains\n"
+         "      --punycode         schreibt Domains mit Umlauten in ihrer "
+         "ASCII-Form\n"
+         "                         (xn--mller-kva.de), für Mailfilter und "
+         "Firewalls\n"
          "  -x, --exceptions TEXT  der Ausnahmetext; Vorgabe: \"" +
          defaults +
          "\",\n"
@@ -198,6 +212,9 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
         break;
       case kCsvOption:
         csv = true;
+        break;
+      case kPunycodeOption:
+        request.punycode = true;
         break;
       case kNoFreeMailOption:
         request.collect.without_free_mail = true;

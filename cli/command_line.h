@@ -22,6 +22,7 @@ struct Request {
   core::CollectOptions collect;
   core::DomainFormat format = core::DomainFormat::kDomains;
   core::DomainOrder order = core::DomainOrder::kByDomain;
+  bool punycode = false;  // domains in their ASCII ("xn--") form
 };
 
 // Parses argv; nullopt on a usage error, after naming it in German on

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/console.h"
@@ -57,7 +58,27 @@ void CollectFile(const Request& request, const std::string& file,
   if (utf16 && !request.collect.addresses) WarnOfUtf16(file);
 }
 
-void Collect(const Request& request) {
+// The exceptions text as the run reads it; nullopt after naming, on
+// standard error, the names of an address-mode text that give no domain
+// when they were typed with -x: a typing error there is a wrong call.
+std::optional<std::string> ExceptionsOf(const Request& request) {
+  const std::string text = request.exceptions_file
+                               ? core::ReadWholeFile(*request.exceptions_file)
+                               : request.exceptions;
+  if (request.collect.addresses) {
+    const std::vector<std::string> ignored = core::IgnoredExceptions(text);
+    for (const std::string& name : ignored) {
+      WriteError("domainsammler-cli: die Ausnahme „" + name +
+                 "“ nennt keine Domain" +
+                 (request.exceptions_file ? " und bleibt unbeachtet" : "") +
+                 ".\n");
+    }
+    if (!ignored.empty() && !request.exceptions_file) return std::nullopt;
+  }
+  return core::ExceptionsForBothEncodings(text, request.collect);
+}
+
+void Collect(const Request& request, const std::string& exceptions) {
   const bool counted = request.format == core::DomainFormat::kCounted ||
                        request.format == core::DomainFormat::kCsvCounted ||
                        request.order == core::DomainOrder::kByCount;
@@ -65,12 +86,10 @@ void Collect(const Request& request) {
                            core::StringList::kMaxEntries,
                            counted ? core::StringList::Counting::kTimesMet
                                    : core::StringList::Counting::kNone);
-  const std::string exceptions = core::ExceptionsForBothEncodings(
-      request.exceptions_file ? core::ReadWholeFile(*request.exceptions_file)
-                              : request.exceptions);
   for (const std::string& file : request.address_files) {
     CollectFile(request, file, exceptions, domains);
   }
+  if (request.punycode) domains = core::AsciiForms(domains);
   const core::DomainLines lines(domains, request.format, request.order);
   // The list as it is goes out by the list's own, faster way.
   const bool as_listed = request.format == core::DomainFormat::kDomains &&
@@ -120,7 +139,9 @@ int RunProgram(int argc, char** argv) {
       break;
   }
   try {
-    Collect(*request);
+    const std::optional<std::string> exceptions = ExceptionsOf(*request);
+    if (!exceptions) return kUsageError;
+    Collect(*request, *exceptions);
   } catch (const core::ReaderGone&) {
     return kReaderGone;  // as a filter ends whose reader has left
   } catch (const core::Failure& failure) {

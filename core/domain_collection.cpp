@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/windows_1252.h"
+#include "core/internal/collect/domain_exclusion.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/known_domains.h"
 #include "core/internal/collect/stream_collection.h"
@@ -59,14 +60,21 @@ std::string_view PublicSuffixListDate() {
   return internal::PublicSuffixListDate();
 }
 
-std::string ExceptionsForBothEncodings(std::string_view text) {
-  return internal::ReportingOutOfMemory([text] {
+std::string ExceptionsForBothEncodings(std::string_view text,
+                                       const CollectOptions& options) {
+  return internal::ReportingOutOfMemory([text, &options] {
     std::string both(text);
+    if (options.addresses) return both;
     const std::optional<std::string> old_files =
         internal::Utf8ToWindows1252(text, '\n');
     if (old_files && *old_files != text) both += '\n' + *old_files;
     return both;
   });
+}
+
+std::vector<std::string> IgnoredExceptions(std::string_view text) {
+  return internal::ReportingOutOfMemory(
+      [text] { return internal::IgnoredExceptionNames(text); });
 }
 
 }  // namespace core

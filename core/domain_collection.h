@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/collect_options.h"
 #include "core/internal/collect/domain_rule.h"
@@ -71,13 +72,21 @@ std::span<const std::string_view> FreeMailDomains();
 // accepts: "2023-02-09".
 std::string_view PublicSuffixListDate();
 
-// The exceptions text that a user's UTF-8 `text` stands for: the text
-// itself and, where it differs, the same text in Windows-1252, so that
-// domains from UTF-8 files and from older Windows files are both left out.
-// A line end keeps the two apart, since no domain holds one; a character
-// Windows-1252 lacks becomes a line end too. Text that is not valid UTF-8
-// is used as it is.
-std::string ExceptionsForBothEncodings(std::string_view text);
+// The exceptions text that a user's UTF-8 `text` stands for. For the
+// first-"@" rule: the text itself and, where it differs, the same text in
+// Windows-1252, so that domains from UTF-8 files and from older Windows
+// files are both left out. A line end keeps the two apart, since no domain
+// holds one; a character Windows-1252 lacks becomes a line end too. Text
+// that is not valid UTF-8 is used as it is. In address mode, the text
+// itself: each name is read as UTF-8 (else Windows-1252) and taken in the
+// one form of a domain, whatever code page the list was written in.
+std::string ExceptionsForBothEncodings(std::string_view text,
+                                       const CollectOptions& options);
+
+// The names of an address-mode exceptions text that name no domain, in
+// UTF-8 ("@", "*." and "." before a name and a "." after it dropped): they
+// leave nothing out, rather than a shorter domain in their place.
+std::vector<std::string> IgnoredExceptions(std::string_view text);
 
 }  // namespace core
 

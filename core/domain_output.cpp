@@ -5,6 +5,7 @@
 
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/prefetch.h"
+#include "core/internal/collect/domain_form.h"
 #include "core/internal/store/string_list_impl.h"
 #include "core/text_encoding.h"
 
@@ -100,6 +101,22 @@ std::string_view DomainLines::Line(std::size_t index,
       return scratch;
   }
   return domain;
+}
+
+StringList AsciiForms(const StringList& domains) {
+  const internal::StringListImpl& impl = internal::StringListAccess::Impl(domains);
+  StringList ascii(StringList::Order::kSorted, StringList::kMaxEntries,
+                   impl.counted() ? StringList::Counting::kTimesMet
+                                  : StringList::Counting::kNone);
+  internal::ReportingOutOfMemory([&] {
+    for (std::size_t i = 0; i < domains.Count(); ++i) {
+      const std::optional<std::string> form =
+          internal::DomainFormOfText(domains[i]);
+      ascii.Add(form ? internal::AsciiForm(*form) : std::string(domains[i]),
+                domains.TimesMet(i));
+    }
+  });
+  return ascii;
 }
 
 }  // namespace core

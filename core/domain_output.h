@@ -56,6 +56,12 @@ class DomainLines : public LineSource {
   std::vector<std::uint32_t> order_;
 };
 
+// `domains` with each domain beyond ASCII in its ASCII form
+// ("xn--mller-kva.de" for müller.de), for systems that take only ASCII;
+// text that is no domain stays as it is. Sorted, with the counts of a
+// kTimesMet list. Throws Failure::OutOfMemory().
+StringList AsciiForms(const StringList& domains);
+
 }  // namespace core
 
 #endif  // DOMAINSAMMLER_CORE_DOMAIN_OUTPUT_H_

@@ -81,11 +81,10 @@ TEST(AddressModeTest, FindsEveryAddressWhereverItStands) {
        "\xE2\x80\x9Ej@firma.de\xE2\x80\x9C",
        {"firma.de"},
        {"firma.de\xE2\x80\x9C"}},
-      {"an internationalised top-level domain",
+      {"an internationalised top-level domain, in both forms",
        "a@\xD0\x9F\xD0\xA0\xD0\x98\xD0\x9C\xD0\x95\xD0\xA0.\xD0\xA0\xD0\xA4 "
        "b@xn--e1afmkfd.xn--p1ai",
-       {"xn--e1afmkfd.xn--p1ai",
-        "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84"},
+       {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84"},
        {}},
       {"no address", "Kontakt (keine Adresse)", {}, {}},
   };

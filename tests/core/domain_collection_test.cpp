@@ -283,7 +283,7 @@ TEST(ExceptionsForBothEncodingsTest, AddsWindows1252WhereItDiffers) {
       {"\xED\xA0\x80.de", "\xED\xA0\x80.de"},  // a surrogate: not UTF-8
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ExceptionsForBothEncodings(c.text), c.both)
+    EXPECT_EQ(ExceptionsForBothEncodings(c.text, {}), c.both)
         << testing::PrintToString(c.text);
   }
 }
@@ -291,7 +291,7 @@ TEST(ExceptionsForBothEncodingsTest, AddsWindows1252WhereItDiffers) {
 TEST(ExceptionsForBothEncodingsTest, ExcludesDomainsOfUtf8AndOldFiles) {
   StringList result(StringList::Order::kSorted);
   CollectDomains(ListOf({"a@m\xC3\xBCller.de", "b@m\xFCller.de", "c@other.de"}),
-                 ExceptionsForBothEncodings("m\xC3\xBCller.de"), result);
+                 ExceptionsForBothEncodings("m\xC3\xBCller.de", {}), result);
   EXPECT_EQ(Entries(result), Lines{"other.de"});
 }
 

@@ -259,20 +259,21 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
   commands_.CollectAndSave();
   EXPECT_EQ(Entries(commands_.lists().domains()),
             (Lines{"firma.de", "m\xC3\xBCller.de"}));
-  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 1u);  // once a line
+  // Once for each distinct address of a line.
+  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 2u);
   EXPECT_EQ(test::ReadBytes(saved + ".csv"),
             "\xEF\xBB\xBF"
-            "Domain;Anzahl\r\nfirma.de;1\r\nm\xC3\xBCller.de;1\r\n");
+            "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
 
   // Counts go on over runs; a name with an extension keeps it.
   const std::string named = dir_.File("liste.txt");
   window_.answers = {named};
   window_.filter = 1;
   commands_.CollectAndSave();
-  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 2u);
+  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 4u);
   EXPECT_EQ(test::ReadBytes(named),
             "\xEF\xBB\xBF"
-            "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;2\r\n");
+            "Domain;Anzahl\r\nfirma.de;4\r\nm\xC3\xBCller.de;2\r\n");
 }
 
 // A UTF-16 file: read as text in address mode; otherwise a load without an

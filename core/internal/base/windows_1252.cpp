@@ -1,5 +1,6 @@
 #include "core/internal/base/windows_1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/text_encoding.h"
@@ -36,6 +37,18 @@ Decoded DecodeUtf8(std::string_view text) {
     return {};
   }
   return {code_point, length};
+}
+
+std::u32string CodePointsOf(std::string_view text) {
+  std::u32string codes;
+  while (!text.empty()) {
+    const Decoded utf8 = DecodeUtf8(text.substr(0, 4));
+    codes += utf8.length != 0
+                 ? utf8.code_point
+                 : Windows1252Character(static_cast<unsigned char>(text[0]));
+    text.remove_prefix(std::max<std::size_t>(utf8.length, 1));
+  }
+  return codes;
 }
 
 namespace {

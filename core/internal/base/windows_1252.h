@@ -23,6 +23,10 @@ char32_t Windows1252Character(unsigned char byte);
 // Appends `code_point`, at most 0x10FFFF, to `to` in UTF-8.
 void AppendUtf8(char32_t code_point, std::string& to);
 
+// The characters of `text`: a complete, valid UTF-8 sequence where there is
+// one, else a byte read as Windows-1252.
+std::u32string CodePointsOf(std::string_view text);
+
 // `utf8` in Windows-1252, with `missing` for each character that code page
 // lacks; nullopt when `utf8` is not valid UTF-8.
 std::optional<std::string> Utf8ToWindows1252(std::string_view utf8,

@@ -71,22 +71,31 @@ std::span<const Candidate> FoundDomains::Candidates() {
   return candidates_;
 }
 
-void AddressStream::FindIn(const char* begin, const char* end, bool open_before,
-                           bool open_after) {
-  finder_.Find(
-      begin, end, [this](std::string_view domain) { found_->Offer(domain); },
-      open_before, open_after);
+void AddressStream::FindIn(const char* begin, const char* from,
+                           const char* to, const char* end, bool open_after) {
+  finder_.FindBetween(
+      begin, from, to, end,
+      [this](std::string_view domain) { found_->Offer(domain); }, open_after);
+}
+
+void AddressStream::FindInKept() {
+  const char* const end = kept_.data() + kept_.size();
+  FindIn(kept_.data(), kept_.data() + kept_read_, end, end, false);
+  kept_.clear();
+  kept_read_ = 0;
 }
 
 void AddressStream::KeepFrom(const char* begin, const char* end) {
   kept_.append(begin, end);
   if (kept_.size() <= kMaxKept) return;
-  // A run this long is no address list; what may still start an address
-  // near its end is kept.
+  // A run this long is no address list. Its "@"s up to near its end are
+  // read now, each address reaching on into the rest as it would whole;
+  // kept are the rest and the local parts its "@"s may reach back to.
   const std::size_t cut = kept_.size() - kMaxKept / 64;
-  FindIn(kept_.data(), kept_.data() + cut, kept_cut_, true);
-  kept_.erase(0, cut);
-  kept_cut_ = true;
+  FindIn(kept_.data(), kept_.data() + kept_read_, kept_.data() + cut,
+         kept_.data() + kept_.size(), true);
+  kept_.erase(0, cut - kLocalSearch);
+  kept_read_ = kLocalSearch;
 }
 
 bool AddressStream::Scan(const char* begin, const char* end) {
@@ -100,19 +109,17 @@ bool AddressStream::Scan(const char* begin, const char* end) {
         return true;
       }
       kept_.append(from, separator);
-      FindIn(kept_.data(), kept_.data() + kept_.size(), kept_cut_, false);
-      kept_.clear();
-      kept_cut_ = false;
+      FindInKept();
       from = separator;
     }
     if (line_end == end) {
       const char* kept = end;
       while (kept > from && !SeparatesAddresses(kept[-1])) --kept;
-      FindIn(from, kept, false, false);
+      FindIn(from, from, kept, kept, false);
       KeepFrom(kept, end);
       return true;
     }
-    FindIn(from, line_end, false, false);
+    FindIn(from, from, line_end, line_end, false);
     finder_.EndLine();
     if (*line_end == '\0') return false;
     from = line_end + 1;
@@ -121,9 +128,7 @@ bool AddressStream::Scan(const char* begin, const char* end) {
 }
 
 void AddressStream::Finish() {
-  FindIn(kept_.data(), kept_.data() + kept_.size(), kept_cut_, false);
-  kept_.clear();
-  kept_cut_ = false;
+  FindInKept();
   finder_.EndLine();
 }
 

@@ -43,11 +43,12 @@ class FoundDomains {
 };
 
 // Finds the addresses of text that comes in consecutive pieces, a stream's,
-// and hands their domains to FoundDomains in line order. Of a line that goes on
-// past a piece, only the text after its last separator
-// (SeparatesAddresses()) is kept, since no address reaches across one; a
-// run of more than kMaxKept bytes without any is cut, and an address across
-// that cut is not found.
+// and hands their domains to FoundDomains in line order. Of a line that goes
+// on past a piece, only the text after its last separator
+// (SeparatesAddresses()) is kept, since no address reaches across one. A
+// run of more than kMaxKept bytes without any is read up to near its end
+// and cut, keeping what the addresses after the cut may reach back to, so
+// that the run gives what it gives when read whole.
 class AddressStream {
  public:
   static constexpr std::size_t kMaxKept = std::size_t{64} << 10;
@@ -61,14 +62,17 @@ class AddressStream {
   void Finish();
 
  private:
-  void FindIn(const char* begin, const char* end, bool open_before,
-              bool open_after);
+  // Finds the addresses whose "@" lies in [from, to) of [begin, end).
+  void FindIn(const char* begin, const char* from, const char* to,
+              const char* end, bool open_after);
+  // Finds those of kept_ not yet read, up to its end.
+  void FindInKept();
   void KeepFrom(const char* begin, const char* end);
 
   FoundDomains* found_ = nullptr;
   AddressFinder finder_;
-  std::string kept_;       // the unfinished line since its last separator
-  bool kept_cut_ = false;  // kept_ starts where a long run was cut
+  std::string kept_;  // the unfinished line since its last separator
+  std::size_t kept_read_ = 0;  // where its unread "@"s start
 };
 
 }  // namespace core::internal

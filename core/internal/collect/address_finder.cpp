@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/internal/base/unicode_data.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/known_domains.h"
 
@@ -52,26 +53,14 @@ constexpr std::array<bool, 256> kEndsLocalPart = [] {
   return ends;
 }();
 
-// Whether the non-ASCII `code` is a letter an address may hold: anything
-// but the Latin-1 signs, punctuation and symbols (quotation marks, dashes,
-// the no-break space, the euro sign), and private use.
-bool IsLetter(char32_t code) {
-  if (code < 0xC0) return code == 0xAA || code == 0xB5 || code == 0xBA;
-  if (code == 0xD7 || code == 0xF7) return false;
-  constexpr std::pair<char32_t, char32_t> kNotLetters[] = {
-      {0x2000, 0x2BFF}, {0x3000, 0x303F}, {0xE000, 0xF8FF},
-      {0xFE30, 0xFE4F}, {0xFF00, 0xFF0F}, {0xFF1A, 0xFF20},
-      {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFF0, 0xFFFF},
-  };
-  return std::none_of(std::begin(kNotLetters), std::end(kNotLetters),
-                      [code](const auto& range) {
-                        return code >= range.first && code <= range.second;
-                      });
+bool InDomainBeyondAscii(char32_t code) {
+  return (unicode::PropertiesOf(code) & (unicode::kValid | unicode::kMapped)) !=
+         0;
 }
 
-// How far back from an "@" its local part is looked for: far more than
-// 64 characters of any script take.
-constexpr std::size_t kLocalSearch = 1024;
+bool IsDot(char32_t code) {
+  return code == '.' || (code >= 0x80 && unicode::MappingOf(code) == U".");
+}
 
 }  // namespace
 
@@ -85,43 +74,13 @@ AddressCharacter AddressCharacterAt(const char* at, const char* end) {
 }
 
 bool InLocalPart(AddressCharacter c) {
-  return c.code < 0x80 ? (kAsciiRoles[c.code] & kLocal) != 0 : IsLetter(c.code);
+  return c.code < 0x80 ? (kAsciiRoles[c.code] & kLocal) != 0
+                       : (unicode::PropertiesOf(c.code) & unicode::kWord) != 0;
 }
 
 bool InDomain(AddressCharacter c) {
   return c.code < 0x80 ? (kAsciiRoles[c.code] & kDomain) != 0
-                       : IsLetter(c.code);
-}
-
-char32_t FoldCharacter(char32_t code) {
-  if (code >= 'A' && code <= 'Z') return code + 32;
-  if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 0x20;
-  if (code == 0x178) return 0xFF;
-  if (code == 0x130) return code;  // the dotted I has no single lower case
-  if ((code >= 0x100 && code <= 0x137) || (code >= 0x14A && code <= 0x177)) {
-    return code | 1;
-  }
-  if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E)) {
-    return (code & 1) != 0 ? code + 1 : code;
-  }
-  if (code >= 0x391 && code <= 0x3AB && code != 0x3A2) return code + 0x20;
-  if (code == 0x386) return 0x3AC;
-  if (code >= 0x388 && code <= 0x38A) return code + 0x25;
-  if (code == 0x38C) return 0x3CC;
-  if (code == 0x38E || code == 0x38F) return code + 0x3F;
-  if (code >= 0x410 && code <= 0x42F) return code + 0x20;
-  if (code >= 0x400 && code <= 0x40F) return code + 0x50;
-  return code;
-}
-
-std::string FoldDomainText(std::string_view text) {
-  std::string folded;
-  for (const char* p = text.data(); p < text.data() + text.size();) {
-    const AddressCharacter c = AddressCharacterAt(p, text.data() + text.size());
-    AppendUtf8(FoldCharacter(c.code), folded);
-    p += c.size;
-  }
-  return folded;
+                       : InDomainBeyondAscii(c.code);
 }
 
 bool SeparatesAddresses(char byte) {
@@ -129,8 +88,8 @@ bool SeparatesAddresses(char byte) {
   return code < 0x80 && code != '@' && (kAsciiRoles[code] & kLocal) == 0;
 }
 
-bool AddressDomains::HasLocalPart(const char* begin, const char* at,
-                                  bool open_before) const {
+const char* AddressDomains::LocalPartStart(const char* begin,
+                                           const char* at) {
   // Back over bytes first: a separator is ASCII, so a character boundary
   // however the text reads. Then forwards over characters, as text reads.
   const char* limit =
@@ -143,32 +102,33 @@ bool AddressDomains::HasLocalPart(const char* begin, const char* at,
     high_bits |= byte;
     --start;
   }
-  const bool ascii = high_bits < 0x80;
-  std::size_t run = static_cast<std::size_t>(at - start);
-  bool from_start = true;
-  if (!ascii) {
-    run = 0;
-    for (const char* p = start; p < at;) {
-      const AddressCharacter c = AddressCharacterAt(p, at);
-      run = InLocalPart(c) ? run + 1 : 0;
-      from_start = from_start && run != 0;
-      p += c.size;
-    }
+  if (high_bits < 0x80) {
+    const auto size = static_cast<std::size_t>(at - start);
+    return size == 0 || size > kMaxLocalPart ? nullptr : start;
   }
-  if (run == 0 || run > kMaxLocalPart) return false;
-  return !(open_before && from_start && start == begin);
+  std::size_t characters = 0;
+  for (const char* p = start; p < at;) {
+    const AddressCharacter c = AddressCharacterAt(p, at);
+    p += c.size;
+    characters = InLocalPart(c) ? characters + 1 : 0;
+    if (characters == 0) start = p;
+  }
+  return characters == 0 || characters > kMaxLocalPart ? nullptr : start;
 }
 
-bool AddressDomains::Fold(const char* begin, const char* end) {
-  wide_.clear();
+bool AddressDomains::TakeOneForm(const char* begin, const char* end) {
+  codes_.clear();
   for (const char* p = begin; p < end;) {
     const AddressCharacter c = AddressCharacterAt(p, end);
-    AppendUtf8(FoldCharacter(c.code), wide_);
-    if (wide_.size() > kMaxAddressDomain) return false;
+    codes_ += c.code;
     p += c.size;
   }
-  domain_size_ = wide_.size();
-  std::memcpy(domain_, wide_.data(), domain_size_);
+  while (!codes_.empty() && (codes_.back() == '-' || IsDot(codes_.back()))) {
+    codes_.pop_back();
+  }
+  std::optional<std::string> form = DomainForm(codes_);
+  if (!form) return false;
+  wide_ = std::move(*form);
   return true;
 }
 
@@ -191,12 +151,12 @@ bool AddressDomains::HasValidLabels(std::string_view domain) {
              std::string_view(label, static_cast<std::size_t>(end - label)));
 }
 
-std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
-                                                         const char* at,
-                                                         const char* end,
-                                                         bool open_before,
-                                                         bool open_after) {
-  if (!HasLocalPart(begin, at, open_before)) return std::nullopt;
+std::optional<Address> AddressDomains::AddressAt(const char* begin,
+                                                 const char* at,
+                                                 const char* end,
+                                                 bool open_after) {
+  const char* const local_part = LocalPartStart(begin, at);
+  if (local_part == nullptr) return std::nullopt;
   const char* stop = at + 1;
   bool ascii = true;
   // ASCII is folded on the way, into the room the longest domain takes:
@@ -225,37 +185,51 @@ std::optional<std::string_view> AddressDomains::DomainAt(const char* begin,
       ++stop;
     } else {
       const AddressCharacter c = AddressCharacterAt(stop, end);
-      if (!IsLetter(c.code)) break;
+      if (!InDomainBeyondAscii(c.code)) break;
       ascii = false;
       stop += c.size;
     }
   }
   if (open_after && stop == end) return std::nullopt;
-  while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) {
-    --stop;
-    --size;
-  }
   if (ascii) {
+    while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) {
+      --stop;
+      --size;
+    }
     if (size > kMaxAddressDomain) return std::nullopt;
-    domain_size_ = size;
-  } else if (!Fold(at + 1, stop)) {
+    const std::string_view domain(domain_, size);
+    // "xn--" labels stand for a domain beyond ASCII: one form for both.
+    if (domain.find("xn--") == std::string_view::npos) {
+      if (!HasValidLabels(domain)) return std::nullopt;
+      return Address{local_part, domain};
+    }
+  }
+  if (!TakeOneForm(at + 1, stop)) return std::nullopt;
+  const std::size_t last_dot = wide_.rfind('.');
+  if (last_dot == std::string::npos ||
+      !IsTopLevelDomain(std::string_view(wide_).substr(last_dot + 1))) {
     return std::nullopt;
   }
-  const std::string_view domain(domain_, domain_size_);
-  if (!HasValidLabels(domain)) return std::nullopt;
-  return domain;
+  return Address{local_part, wide_};
 }
 
-bool AddressFinder::FirstInLine(std::string_view domain) {
+bool AddressFinder::FirstInLine(const Address& address, const char* at) {
+  key_.clear();
+  for (const char* p = address.local_part; p < at; ++p) {
+    const char c = *p;
+    key_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  key_ += '@';
+  key_ += address.domain;
   const std::size_t few = std::min(seen_count_, kFewSeen);
   for (std::size_t i = 0; i < few; ++i) {
-    if (seen_few_[i] == domain) return false;
+    if (seen_few_[i] == key_) return false;
   }
   if (seen_count_ < kFewSeen) {
-    seen_few_[seen_count_++].assign(domain);
+    seen_few_[seen_count_++] = key_;
     return true;
   }
-  return seen_many_.emplace(domain).second;
+  return seen_many_.insert(key_).second;
 }
 
 }  // namespace core::internal

@@ -2,10 +2,32 @@
 
 #include <algorithm>
 
-#include "core/internal/collect/address_finder.h"
+#include "core/internal/base/windows_1252.h"
+#include "core/internal/collect/domain_form.h"
 #include "core/internal/collect/known_domains.h"
 
 namespace core::internal {
+namespace {
+
+// Calls named(name) for each name of an address-mode exceptions text, less
+// what people type around a domain: "@gmx.de", "*.gmx.de", ".gmx.de" and
+// "gmx.de." name gmx.de.
+template <typename Named>
+void ForEachExceptionName(std::string_view exceptions, Named named) {
+  constexpr std::string_view kBetween = " \t,;\r\n";
+  for (std::size_t at = 0; at < exceptions.size();) {
+    const std::size_t start = exceptions.find_first_not_of(kBetween, at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = exceptions.find_first_of(kBetween, start);
+    std::string_view name = exceptions.substr(start, end - start);
+    name.remove_prefix(std::min(name.find_first_not_of("@*."), name.size()));
+    while (name.ends_with('.')) name.remove_suffix(1);
+    if (!name.empty()) named(name);
+    at = end == std::string_view::npos ? exceptions.size() : end;
+  }
+}
+
+}  // namespace
 
 DomainExclusion::DomainExclusion(std::string_view exceptions,
                                  const CollectOptions& options,
@@ -16,24 +38,31 @@ DomainExclusion::DomainExclusion(std::string_view exceptions,
   if (!options.addresses) {
     substrings_.emplace(exceptions);
   } else {
-    constexpr std::string_view kBetween = " \t,;\r\n";
-    for (std::size_t at = 0; at < exceptions.size();) {
-      const std::size_t start = exceptions.find_first_not_of(kBetween, at);
-      if (start == std::string_view::npos) break;
-      const std::size_t end = exceptions.find_first_of(kBetween, start);
-      std::string_view named = exceptions.substr(start, end - start);
-      // "@gmx.de" and "*.gmx.de" mean gmx.de too.
-      named.remove_prefix(
-          std::min(named.find_first_not_of("@*."), named.size()));
-      if (!named.empty()) domains_.insert(FoldDomainText(named));
-      at = end == std::string_view::npos ? exceptions.size() : end;
-    }
+    ForEachExceptionName(exceptions, [this](std::string_view named) {
+      if (std::optional<std::string> domain = DomainFormOfText(named)) {
+        domains_.insert(std::move(*domain));
+      }
+    });
   }
   if (options.without_free_mail) {
     for (const std::string_view domain : FreeMailDomains()) {
-      domains_.emplace(domain);
+      if (std::optional<std::string> form = DomainFormOfText(domain)) {
+        domains_.insert(std::move(*form));
+      }
     }
   }
+}
+
+std::vector<std::string> IgnoredExceptionNames(std::string_view exceptions) {
+  std::vector<std::string> ignored;
+  ForEachExceptionName(exceptions, [&ignored](std::string_view named) {
+    if (!DomainFormOfText(named)) {
+      std::string text;
+      for (const char32_t c : CodePointsOf(named)) AppendUtf8(c, text);
+      ignored.push_back(std::move(text));
+    }
+  });
+  return ignored;
 }
 
 bool DomainExclusion::WithinNamed(std::string_view domain) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "core/collect_options.h"
 #include "core/internal/collect/substring_index.h"
@@ -68,6 +69,10 @@ class DomainExclusion {
   std::optional<SubstringIndex> substrings_;
   std::unordered_set<std::string, TextHash, std::equal_to<>> domains_;
 };
+
+// The names of an address-mode exceptions text that give no domain, in
+// UTF-8: they leave nothing out, never a shorter domain in their place.
+std::vector<std::string> IgnoredExceptionNames(std::string_view exceptions);
 
 // Records what the result's entries passed when a run ends, also when a
 // failure or a stop ends it.
