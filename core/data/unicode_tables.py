@@ -105,6 +105,12 @@ def read(ucd):
     for fields in records(os.path.join(ucd, "Blocks.txt")):
         if fields[1] in IGNORABLE_BLOCKS:
             blocks.update(code_range(fields[0]))
+    age = {}
+    for fields in records(os.path.join(ucd, "DerivedAge.txt")):
+        for code in code_range(fields[0]):
+            age[code] = tuple(int(part) for part in fields[1].split("."))
+    corrected = {int(fields[0], 16) for fields in
+                 records(os.path.join(ucd, "NormalizationCorrections.txt"))}
     joining = {}
     for fields in records(os.path.join(ucd, "extracted",
                                        "DerivedJoiningType.txt")):
@@ -115,7 +121,7 @@ def read(ucd):
                 decomposition=decomposition, nfkc_cf=nfkc_cf,
                 ignorable=ignorable, join_control=join_control,
                 old_jamo=old_jamo, excluded=excluded, blocks=blocks,
-                joining=joining)
+                joining=joining, age=age, corrected=corrected)
 
 
 def idna2008_valid(code, ucd):
@@ -148,6 +154,21 @@ def mapping_of(code, ucd):
     return [0x2E if c in FULL_STOPS else c for c in ucd["nfkc_cf"][code]]
 
 
+def mapping_allowed(code, mapping, ucd):
+    """Whether `code` is mapped rather than refused. UTS #46 never maps
+    onto a dot what is no full stop and, for IDNA2003's sake, neither a
+    code point whose normalization was corrected after Unicode 3.2 nor one
+    of Unicode 3.2 onto code points that came later. What it maps to
+    nothing ends a domain here, as invisible text copied along does."""
+    if not mapping or code in ucd["corrected"]:
+        return False
+    if code not in FULL_STOPS and 0x2E in mapping:
+        return False
+    old = ucd["age"].get(code, (99, 0)) <= (3, 2)
+    return not (old and any(ucd["age"].get(c, (99, 0)) > (3, 2)
+                            for c in mapping))
+
+
 def properties(ucd):
     props = [0] * MAX_CODE
     mappings = {}
@@ -161,7 +182,8 @@ def properties(ucd):
             if mapping is None:
                 if idna2008_valid(code, ucd):
                     value |= ROLE_VALID
-            elif all(c == 0x2E or idna2008_valid(c, ucd) for c in mapping):
+            elif (mapping_allowed(code, mapping, ucd) and
+                  all(c == 0x2E or idna2008_valid(c, ucd) for c in mapping)):
                 value |= ROLE_MAPPED
                 mappings[code] = mapping
         props[code] = value
