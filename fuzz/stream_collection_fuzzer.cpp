@@ -3,12 +3,19 @@
 // and collecting over the loaded text, in one thread and in two with small
 // pieces, and against collecting over the same lines added one by one: the
 // same domains, the same refusal. In address mode, both runs against a
-// plain model of the address rule, with the same counts.
+// plain model of the address rule, written on ICU, with the same counts.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <unicode/ucnv.h>
+#include <unicode/uchar.h>
+#include <unicode/uidna.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -21,7 +28,6 @@
 #include "core/failure.h"
 #include "core/internal/base/utf16_text.h"
 #include "core/internal/base/windows_1252.h"
-#include "core/internal/collect/address_finder.h"
 #include "core/internal/collect/known_domains.h"
 #include "core/internal/collect/stream_collection.h"
 #include "core/internal/collect/text_collection.h"
@@ -56,66 +62,200 @@ bool Run(Collect collect) {
 
 namespace model {
 
-using core::internal::AddressCharacter;
+// The model reads characters, cases and domain names through ICU alone:
+// nothing of the code it checks.
 
-// The domain of the characters [begin, end), folded; empty when they break
-// the rule.
-std::string DomainOf(const std::vector<AddressCharacter>& chars,
-                     std::size_t begin, std::size_t end) {
-  std::string domain;
-  for (std::size_t i = begin; i < end; ++i) {
-    core::internal::AppendUtf8(core::internal::FoldCharacter(chars[i].code),
-                               domain);
-  }
-  std::vector<std::string> labels(1);
-  for (const char c : domain) {
-    if (c == '.') {
-      labels.emplace_back();
-    } else {
-      labels.back() += c;
-    }
-  }
-  if (domain.size() > 253 || labels.size() < 2) return {};
-  for (const std::string& label : labels) {
-    if (label.empty() || label.size() > 63 || label.front() == '-' ||
-        label.back() == '-') {
-      return {};
-    }
-  }
-  return core::internal::IsTopLevelDomain(labels.back()) ? domain : "";
+// ICU's UTS #46 processing, non-transitional, with the joiner rule.
+UIDNA* Idna() {
+  static UIDNA* const idna = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    UIDNA* made = uidna_openUTS46(
+        UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_NONTRANSITIONAL_TO_ASCII |
+            UIDNA_CHECK_CONTEXTJ | UIDNA_USE_STD3_RULES,
+        &error);
+    Check(U_SUCCESS(error));
+    return made;
+  }();
+  return idna;
 }
 
-// The domains of `line`'s addresses, each once, by the rule read plainly:
-// every "@" with 1 to 64 local-part characters right before it and a valid
-// domain right behind it.
-std::set<std::string> AddressDomainsOf(std::string_view line) {
-  std::vector<AddressCharacter> chars;
-  for (const char* at = line.data(); at < line.data() + line.size();) {
-    chars.push_back(
-        core::internal::AddressCharacterAt(at, line.data() + line.size()));
-    at += chars.back().size;
+// ICU's Unicode form of `name`, also checked as its ASCII form; "" where
+// either finds an error other than "--" in a label's third place.
+std::string IcuForm(const std::string& name) {
+  char out[2048];
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  UErrorCode error = U_ZERO_ERROR;
+  uidna_nameToASCII_UTF8(Idna(), name.data(),
+                         static_cast<int32_t>(name.size()), out, sizeof out,
+                         &info, &error);
+  const auto errors = [&info] {
+    return info.errors & ~static_cast<std::uint32_t>(UIDNA_ERROR_HYPHEN_3_4);
+  };
+  if (U_FAILURE(error) || errors() != 0) return "";
+  info = UIDNA_INFO_INITIALIZER;
+  const int32_t size = uidna_nameToUnicodeUTF8(
+      Idna(), name.data(), static_cast<int32_t>(name.size()), out,
+      sizeof out, &info, &error);
+  if (U_FAILURE(error) || errors() != 0) return "";
+  return std::string(out, static_cast<std::size_t>(size));
+}
+
+bool IsLetterMarkDigit(UChar32 c) {
+  return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) !=
+         0;
+}
+
+// Whether IDNA2008 (RFC 5892) refuses `c`: all but letters, digits and
+// non-enclosing marks, and a few of those by the RFC's own table.
+bool Idna2008Refuses(UChar32 c) {
+  constexpr UChar32 kRefused[] = {0x0640, 0x07FA, 0x302E, 0x302F, 0x3031,
+                                  0x3032, 0x3033, 0x3034, 0x3035, 0x303B};
+  constexpr std::uint32_t kLetterDigits =
+      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK |
+      U_GC_LM_MASK | U_GC_MN_MASK | U_GC_MC_MASK;
+  return (c >= 0x80 && (U_MASK(u_charType(c)) & kLetterDigits) == 0) ||
+         std::find(std::begin(kRefused), std::end(kRefused), c) !=
+             std::end(kRefused);
+}
+
+// Whether a form holds a code point that IDNA2008 refuses, or "." where
+// that is no separator.
+bool HasRefused(const std::string& form) {
+  for (int32_t at = 0; at < static_cast<int32_t>(form.size());) {
+    UChar32 c;
+    U8_NEXT(form.data(), at, static_cast<int32_t>(form.size()), c);
+    if (c != '.' && c != '-' && Idna2008Refuses(c)) return true;
   }
-  std::set<std::string> found;
+  return false;
+}
+
+bool IsFullStop(UChar32 c) {
+  return c == '.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61;
+}
+
+// Whether a domain holds `c`: a letter, mark or digit that UTS #46 keeps
+// or maps onto letters, marks and digits IDNA2008 allows (not onto
+// nothing), a full stop or a joiner; of ASCII, letters, digits, "-", ".".
+bool InDomain(UChar32 c) {
+  if (c < 0x80) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+  }
+  if (IsFullStop(c) || c == 0x200C || c == 0x200D) return true;
+  static std::map<UChar32, bool> known;
+  const auto [at, added] = known.emplace(c, false);
+  if (added) {
+    std::string name = "a";
+    char bytes[4];
+    int32_t size = 0;
+    U8_APPEND_UNSAFE(bytes, size, c);
+    name.append(bytes, static_cast<std::size_t>(size));
+    name += "b";
+    const std::string form = IcuForm(name);
+    at->second = IsLetterMarkDigit(c) && !form.empty() && form != "ab" &&
+                 !HasRefused(form);
+  }
+  return at->second;
+}
+
+bool InLocalPart(UChar32 c) {
+  if (c < 0x80) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view(".!#$%&'*+/=?^_`{|}~-").find(static_cast<char>(c)) !=
+               std::string_view::npos;
+  }
+  return IsLetterMarkDigit(c);
+}
+
+// A character of the line: where its bytes start, and its code point, of
+// UTF-8 where the bytes are, else of Windows-1252.
+struct Character {
+  std::size_t at;
+  UChar32 code;
+};
+
+UChar32 Windows1252(unsigned char byte) {
+  static UConverter* const converter = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* made = ucnv_open("windows-1252", &error);
+    Check(U_SUCCESS(error));
+    return made;
+  }();
+  UChar out[2];
+  UErrorCode error = U_ZERO_ERROR;
+  const char in = static_cast<char>(byte);
+  const int32_t size = ucnv_toUChars(converter, out, 2, &in, 1, &error);
+  return U_SUCCESS(error) && size == 1
+             ? out[0]
+             : 0xFFFD;
+}
+
+std::vector<Character> CharactersOf(std::string_view line) {
+  std::vector<Character> chars;
+  for (int32_t at = 0; at < static_cast<int32_t>(line.size());) {
+    const int32_t start = at;
+    UChar32 c;
+    U8_NEXT(line.data(), at, static_cast<int32_t>(line.size()), c);
+    if (c < 0) {
+      at = start + 1;
+      c = Windows1252(static_cast<unsigned char>(line[start]));
+    }
+    chars.push_back({static_cast<std::size_t>(start), c});
+  }
+  return chars;
+}
+
+// The domain of the characters [begin, end) in ICU's form; empty when it is
+// no domain of at least two labels under a known top-level domain.
+std::string DomainOf(const std::vector<Character>& chars, std::size_t begin,
+                     std::size_t end) {
+  std::string text;
+  for (std::size_t i = begin; i < end; ++i) {
+    char bytes[4];
+    int32_t size = 0;
+    U8_APPEND_UNSAFE(bytes, size, chars[i].code);
+    text.append(bytes, static_cast<std::size_t>(size));
+  }
+  const std::string form = IcuForm(text);
+  const std::size_t dot = form.rfind('.');
+  if (form.empty() || HasRefused(form) || dot == std::string::npos) return {};
+  return core::internal::IsTopLevelDomain(form.substr(dot + 1)) ? form : "";
+}
+
+// The domain of each distinct address of `line`, by the rule read plainly:
+// every "@" with 1 to 64 local-part characters right before it and a valid
+// domain right behind it; an address is its local part, without regard to
+// ASCII case, and its domain.
+std::vector<std::string> AddressDomainsOf(std::string_view line) {
+  const std::vector<Character> chars = CharactersOf(line);
+  std::set<std::string> addresses;
+  std::vector<std::string> found;
   for (std::size_t k = 0; k < chars.size(); ++k) {
     if (chars[k].code != '@') continue;
     std::size_t local = 0;
-    while (local < k && core::internal::InLocalPart(chars[k - local - 1])) {
-      ++local;
-    }
+    while (local < k && InLocalPart(chars[k - local - 1].code)) ++local;
     if (local == 0 || local > 64) continue;
     std::size_t end = k + 1;
-    while (end < chars.size() && core::internal::InDomain(chars[end])) ++end;
+    while (end < chars.size() && InDomain(chars[end].code)) ++end;
     while (end > k + 1 &&
-           (chars[end - 1].code == '.' || chars[end - 1].code == '-')) {
+           (IsFullStop(chars[end - 1].code) || chars[end - 1].code == '-')) {
       --end;
     }
     const std::string domain = DomainOf(chars, k + 1, end);
-    if (!domain.empty()) found.insert(domain);
+    if (domain.empty()) continue;
+    std::string address(
+        line.substr(chars[k - local].at, chars[k].at - chars[k - local].at));
+    for (char& c : address) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    if (addresses.insert(address + "@" + domain).second) {
+      found.push_back(domain);
+    }
   }
   return found;
 }
 
-// Whether address mode's exceptions leave `domain` out.
+// Whether address mode's exceptions leave `domain` out: each name in ICU's
+// form, after what people type around it.
 bool Excluded(const std::string& domain, std::string_view exceptions) {
   std::set<std::string> named;
   std::string word;
@@ -128,7 +268,16 @@ bool Excluded(const std::string& domain, std::string_view exceptions) {
            std::string_view("@*.").find(word[0]) != std::string_view::npos) {
       word.erase(0, 1);
     }
-    if (!word.empty()) named.insert(core::internal::FoldDomainText(word));
+    while (!word.empty() && word.back() == '.') word.pop_back();
+    std::string text;
+    for (const Character& c : CharactersOf(word)) {
+      char bytes[4];
+      int32_t size = 0;
+      U8_APPEND_UNSAFE(bytes, size, c.code);
+      text.append(bytes, static_cast<std::size_t>(size));
+    }
+    const std::string form = IcuForm(text);
+    if (!word.empty() && !form.empty() && !HasRefused(form)) named.insert(form);
     word.clear();
   }
   for (std::string rest = domain;;) {

@@ -88,6 +88,7 @@ const Spelling kSpellings[] = {
          "\xE5\x85\xAD\xE4\xB8\x83\xE5\x85\xAB\xE4\xB9\x9D\xE5\x8D\x81.cn",
      "xn--4gqaakbb1bcc94fdad41deae3jff619kgag2ahh108iiai609wjaj.cn"},
     {"invalid Punycode", "xn--abc.de", "", ""},
+    {"Punycode of ASCII", "xn--abc-.de", "", ""},
     {"Punycode of a capital", "xn--mller-2pa.de", "", ""},
     {"a leading combining mark", "\xCC\x88" "a.de", "", ""},
     {"a hyphen at an end", "firma-.de", "", ""},

@@ -186,7 +186,8 @@ std::optional<std::u32string> DecodedLabel(std::u32string_view label) {
   if (!IsAscii(label) || label.size() > kMaxLabel) return std::nullopt;
   const std::string ascii(label.begin() + 4, label.end());
   std::optional<std::u32string> decoded = DecodePunycode(ascii);
-  if (!decoded || decoded->empty() ||
+  // Only the one encoding of a label beyond ASCII stands for it.
+  if (!decoded || IsAscii(*decoded) || EncodePunycode(*decoded) != ascii ||
       !std::all_of(decoded->begin(), decoded->end(), IsValid) ||
       Nfc(*decoded) != *decoded) {
     return std::nullopt;
