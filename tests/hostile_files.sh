@@ -70,6 +70,20 @@ grep -q $'^gleich.de\r$' "$work/ats.out" && grep -q $'^vorne.org\r$' "$work/ats.
   fail "address mode lost a domain among the hostile lines"
 ! grep -q 'hinten.org' "$work/ats.out" || fail "address mode read behind the first NUL"
 ((peak < 200 * 1024)) || fail "address mode took $((peak / 1024)) MiB for a million domains"
+# After one wide line, each later line costs its own addresses only: a
+# line of 20 distinct domains must not pay for the million before it.
+awk 'BEGIN {
+  for (i = 1; i <= 1000000; i++) printf "u%d@d%d.de ", i, i
+  printf "\n"
+  for (l = 0; l < 200000; l++) {
+    for (i = 0; i < 20; i++) printf "a@l%d.de ", i
+    printf "\n"
+  }
+}' >"$work/wide.txt"
+timeout 60 "$cli" -a -x '' -o "$work/wide.out" "$work/wide.txt" ||
+  fail "address mode slowed down after a wide line"
+[[ $(wc -l <"$work/wide.out") -eq 1000020 ]] ||
+  fail "the wide line and its followers gave $(wc -l <"$work/wide.out") domains"
 "$cli" -a -x '' -o "$work/utf16-a.out" "$work/utf16.txt"
 [[ $(cat "$work/utf16-a.out") == $'example.net\r\nexample.org\r' ]] ||
   fail "address mode did not read the UTF-16 file"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/domain_collection.h"
 #include "core/internal/collect/known_domains.h"
@@ -166,6 +168,111 @@ TEST(AddressModeTest, KnownDomainListsAreSortedAndWhole) {
   EXPECT_EQ(PublicSuffixListDate().size(), 10u);
 }
 
+// One domain is one entry, however a line spells it.
+TEST(AddressModeTest, OneDomainOneEntryInEveryScript) {
+  const std::string cjk30 = [] {
+    std::string label;
+    for (int i = 0; i < 30; ++i) label += "\xE5\xAD\x97";  // 字
+    return label;
+  }();
+  const struct {
+    const char* what;
+    std::string line;
+    Lines domains;
+  } cases[] = {
+      {"five spellings of one domain",
+       "a@mu\xCC\x88ller.de b@m\xC3\xBCller.de c@xn--mller-kva.de "
+       "d@M\xC3\x9CLLER.DE e@m\xFCller.de",
+       {"m\xC3\xBCller.de"}},
+      {"capital sharp s", "e@STRA\xE1\xBA\x9E" "E.de", {"strasse.de"}},
+      {"an emoji straight after the address",
+       "info@firma.de\xF0\x9F\x98\x80", {"firma.de"}},
+      {"a byte-order mark straight after it", "info@firma.de\xEF\xBB\xBF",
+       {"firma.de"}},
+      {"an Arabic comma between addresses",
+       "a@eins.de\xD8\x8C" "b@zwei.de", {"eins.de", "zwei.de"}},
+      {"an ideographic full stop ending a sentence",
+       "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB: info@firma.jp\xE3\x80\x82",
+       {"firma.jp"}},
+      {"fullwidth letters",
+       "f@\xEF\xBD\x86\xEF\xBD\x89\xEF\xBD\x92\xEF\xBD\x8D\xEF\xBD\x81.de",
+       {"firma.de"}},
+      {"a label of 30 CJK characters", "a@" + cjk30 + ".cn",
+       {cjk30 + ".cn"}},
+      {"invalid Punycode", "a@xn--abc.de", {}},
+      {"a joiner inside a label", "a@fir\xE2\x80\x8Dma.de", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DomainsOf(c.line, kAddresses), c.domains) << c.what;
+  }
+}
+
+// A line counts each distinct address once: its local part without regard
+// to ASCII case, its domain in its one form.
+TEST(AddressModeTest, CountsEachDistinctAddressOfALine) {
+  std::string recipients = "An: ";
+  for (int i = 0; i < 40; ++i) {
+    recipients += "Person " + std::to_string(i) + " <p" + std::to_string(i) +
+                  "@firma.de>; ";
+  }
+  std::string json = "[";
+  for (int i = 0; i < 3000; ++i) {
+    json += "{\"email\":\"kunde" + std::to_string(i) + "@t-online.de\"},";
+  }
+  json += "]";
+  const struct {
+    const char* what;
+    std::string line;
+    std::uint64_t count;
+  } cases[] = {
+      {"the display name repeats the address",
+       R"x("Max";"max@firma.de";"Max (max@firma.de)")x", 1},
+      {"ASCII case", "Max@Firma.de max@firma.DE", 1},
+      {"the same address in two spellings",
+       "a@m\xC3\xBCller.de a@xn--mller-kva.de", 1},
+      {"40 recipients", recipients, 40},
+      {"a shop's export on one line", json, 3000},
+  };
+  for (const auto& c : cases) {
+    StringList result(StringList::Order::kSorted, StringList::kMaxEntries,
+                      StringList::Counting::kTimesMet);
+    CollectDomains(test::ListOf({c.line}), "", result, kAddresses);
+    ASSERT_EQ(result.Count(), 1u) << c.what;
+    EXPECT_EQ(result.TimesMet(0), c.count) << c.what;
+  }
+}
+
+// An exception names a domain in any spelling, and one that names none
+// leaves nothing out, never a shorter domain in its place.
+TEST(AddressModeTest, ExceptionsTakeTheOneFormAndNeverWiden) {
+  const std::string line =
+      "a@pozna\xC5\x84.pl b@inne.pl c@\xC5\x82\xC3\xB3" "d\xC5\xBA.pl "
+      "d@a\xC4\x9F.com.tr e@firma.com.tr f@m\xC3\xBCller.de g@gmx.de";
+  const struct {
+    std::string exceptions;
+    Lines left;
+  } cases[] = {
+      {"pozna\xC5\x84.pl",
+       {"a\xC4\x9F.com.tr", "firma.com.tr", "gmx.de", "inne.pl",
+        "m\xC3\xBCller.de", "\xC5\x82\xC3\xB3" "d\xC5\xBA.pl"}},
+      {"\xC5\x81\xC3\x93" "D\xC5\xB9.pl a\xC4\x9F.com.tr",
+       {"firma.com.tr", "gmx.de", "inne.pl", "m\xC3\xBCller.de",
+        "pozna\xC5\x84.pl"}},
+      {"xn--mller-kva.de gmx.de.",
+       {"a\xC4\x9F.com.tr", "firma.com.tr", "inne.pl", "pozna\xC5\x84.pl",
+        "\xC5\x82\xC3\xB3" "d\xC5\xBA.pl"}},
+      {"M\xDCLLER.DE *.GMX.DE \xF0\x9F\x98\x80.pl",  // Windows-1252; an emoji
+       {"a\xC4\x9F.com.tr", "firma.com.tr", "inne.pl", "pozna\xC5\x84.pl",
+        "\xC5\x82\xC3\xB3" "d\xC5\xBA.pl"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DomainsOf(line, kAddresses, c.exceptions), c.left)
+        << c.exceptions;
+  }
+  EXPECT_EQ(IgnoredExceptions("gmx.de, \xF0\x9F\x98\x80.pl;-x.de @ *."),
+            (std::vector<std::string>{"\xF0\x9F\x98\x80.pl", "-x.de"}));
+}
+
 // Each domain counts the lines that gave it, over runs, in both modes; an
 // excluded domain counts nothing, also one a run before collected.
 TEST(AddressModeTest, CountsAccumulateOverRunsAndSkipExcluded) {
@@ -236,6 +343,25 @@ TEST_F(AddressStreamTest, PiecesCutAnywhereGiveWhatLinesGive) {
   ASSERT_EQ(Entries(loaded), (Lines{"drei.com", "firma.de", "m\xC3\xBCller.de",
                                     "vier.de", "zwei.de"}));
   for (std::size_t chunk = 1; chunk < 40; ++chunk) {
+    EXPECT_EQ(Streamed(text, chunk), Entries(loaded)) << chunk;
+  }
+}
+
+// A run of more than 64 KiB without a separator is cut while it streams;
+// every address gives what it gives when the line is read whole, also one
+// across the cut and one whose characters the cut would split.
+TEST_F(AddressStreamTest, LongRunGivesWhatTheWholeLineGives) {
+  std::string run;
+  for (int i = 0; run.size() < 300'000; ++i) {
+    run += "u@m\xC3\xBCller" + std::to_string(i) + ".de@";
+  }
+  const std::string text = "x\n" + run + "\ny@ende.de\n";
+  StringList lines;
+  LoadLinesFromText(lines, text);
+  StringList loaded(StringList::Order::kSorted);
+  CollectDomains(lines, "", loaded, kAddresses);
+  ASSERT_GT(loaded.Count(), 10'000u);
+  for (const std::size_t chunk : {997, 4096, 65'536, 1'000'000}) {
     EXPECT_EQ(Streamed(text, chunk), Entries(loaded)) << chunk;
   }
 }

@@ -229,7 +229,21 @@ bool AddressFinder::FirstInLine(const Address& address, const char* at) {
     seen_few_[seen_count_++] = key_;
     return true;
   }
-  return seen_many_.insert(key_).second;
+  if (seen_many_.contains(key_)) return false;
+  seen_many_.insert(Keep(key_));
+  return true;
+}
+
+std::string_view AddressFinder::Keep(std::string_view key) {
+  // A key, a local part and a domain, is far smaller than a block.
+  if (kept_blocks_.empty() || kept_used_ + key.size() > kKeptBlock) {
+    kept_blocks_.push_back(std::make_unique_for_overwrite<char[]>(kKeptBlock));
+    kept_used_ = 0;
+  }
+  char* const at = kept_blocks_.back().get() + kept_used_;
+  std::memcpy(at, key.data(), key.size());
+  kept_used_ += key.size();
+  return {at, key.size()};
 }
 
 }  // namespace core::internal

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,25 +105,32 @@ class AddressFinder {
     seen_count_ = 0;
     if (seen_many_.empty()) return;
     if (seen_many_.bucket_count() > kFewBuckets) {
-      seen_many_ = {};
+      std::unordered_set<std::string_view>().swap(seen_many_);
     } else {
       seen_many_.clear();
     }
+    kept_blocks_.clear();
   }
 
  private:
   // Whether the current line names `address` for the first time;
   // remembers it.
   bool FirstInLine(const Address& address, const char* at);
+  // A copy of `key` that lasts until the line ends.
+  std::string_view Keep(std::string_view key);
 
   AddressDomains domains_;
   // The line's addresses so far, as local part, "@" and domain: a few
-  // compared one by one, the rest hashed.
+  // compared one by one, the rest hashed, their bytes in blocks that never
+  // move.
   static constexpr std::size_t kFewSeen = 16;
   static constexpr std::size_t kFewBuckets = 1024;
+  static constexpr std::size_t kKeptBlock = std::size_t{64} << 10;
   std::string seen_few_[kFewSeen];
   std::size_t seen_count_ = 0;
-  std::unordered_set<std::string> seen_many_;
+  std::unordered_set<std::string_view> seen_many_;
+  std::vector<std::unique_ptr<char[]>> kept_blocks_;
+  std::size_t kept_used_ = 0;  // of the last block
   std::string key_;
 };
 
