@@ -367,6 +367,38 @@ TEST_F(CliTest, AddressModeCountsAndCsv) {
   }
 }
 
+// Address mode writes each domain in one form, or in its ASCII form when
+// asked; an exception that names no domain is a wrong call with -x and
+// ignored, with a word, from a file.
+TEST_F(CliTest, AddressModeOneFormPunycodeAndIgnoredExceptions) {
+  const std::string file =
+      File("a.txt",
+           "a@mu\xCC\x88ller.de; b@xn--mller-kva.de\nc@M\xDCLLER.de\n"
+           "d@pozna\xC5\x84.pl e@inne.pl f@zeta.de\n");
+  const Outcome one_form = Run({"-a", "-c", "-x", "pozna\xC5\x84.pl", file});
+  EXPECT_EQ(one_form.exit_code, 0) << one_form.err;
+  EXPECT_EQ(one_form.out, "1\tinne.pl\r\n3\tm\xC3\xBCller.de\r\n1\tzeta.de\r\n");
+  const Outcome ascii = Run({"-a", "--punycode", "--csv", "-x", "", file});
+  EXPECT_EQ(ascii.out,
+            "\xEF\xBB\xBF"
+            "Domain\r\ninne.pl\r\nxn--mller-kva.de\r\nxn--pozna-07a.pl\r\n"
+            "zeta.de\r\n");
+
+  const Outcome typed = Run({"-a", "-x", "zeta.de \xF0\x9F\x98\x80.pl", file});
+  EXPECT_EQ(typed.exit_code, 2);
+  EXPECT_EQ(typed.out, "");
+  EXPECT_EQ(typed.err,
+            "domainsammler-cli: die Ausnahme \xE2\x80\x9E\xF0\x9F\x98\x80.pl"
+            "\xE2\x80\x9C nennt keine Domain.\n");
+  const std::string list = File("ausnahmen.txt", "zeta.de\n-x.de\n");
+  const Outcome listed = Run({"-a", "-X", list, file});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.out, "inne.pl\r\nm\xC3\xBCller.de\r\npozna\xC5\x84.pl\r\n");
+  EXPECT_EQ(listed.err,
+            "domainsammler-cli: die Ausnahme \xE2\x80\x9E-x.de\xE2\x80\x9C "
+            "nennt keine Domain und bleibt unbeachtet.\n");
+}
+
 // Notepad's "Unicode": address mode reads it; the first-"@" rule says why
 // it found nothing.
 TEST_F(CliTest, Utf16FileIsReadOrNamed) {
