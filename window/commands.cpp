@@ -1,7 +1,10 @@
 #include "window/commands.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "core/domain_collection.h"
 #include "window/run_command.h"
 #include "window/texts.h"
 
@@ -161,8 +164,16 @@ void Commands::Copy(ListId id, std::vector<RowRange> rows) {
 
 void Commands::CollectAndSave() {
   Run([this] {
+    const std::string exceptions = port_.ExceptionsText();
+    if (options_.addresses) {
+      const std::vector<std::string> ignored =
+          core::IgnoredExceptions(exceptions);
+      if (!ignored.empty()) {
+        port_.ShowFailure(core::Failure(IgnoredExceptionsText(ignored)));
+      }
+    }
     if (!RunWork("Domains werden gesammelt", ProgressUnit::kLines,
-                 lists_.Collect(port_.ExceptionsText(), options_),
+                 lists_.Collect(exceptions, options_),
                  ListId::kDomains)) {
       return;  // stopped: nothing added, nothing saved
     }

@@ -77,6 +77,19 @@ std::string ExceptionsTooltip(bool address_mode) {
          "mail.gmx.de weg, nie mx.de";
 }
 
+std::string IgnoredExceptionsText(const std::vector<std::string>& names) {
+  std::string quoted;
+  for (const std::string& name : names) {
+    quoted += (quoted.empty() ? "\xE2\x80\x9E" : ", \xE2\x80\x9E") + name +
+              "\xE2\x80\x9C";
+  }
+  return names.size() == 1
+             ? "Die Ausnahme " + quoted +
+                   " nennt keine Domain und bleibt unbeachtet."
+             : "Die Ausnahmen " + quoted +
+                   " nennen keine Domain und bleiben unbeachtet.";
+}
+
 std::string CountCell(std::uint64_t count) { return GroupedNumber(count); }
 
 std::string RowWithCount(std::string_view row, std::uint64_t count) {

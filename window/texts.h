@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The texts both windows show beside their lists and in their progress
 // dialogs, in UTF-8.
@@ -32,6 +33,8 @@ std::string FreeMailTooltip();
 // What the exceptions field means; empty for the first-"@" rule, which
 // needs no word.
 std::string ExceptionsTooltip(bool address_mode);
+// The box for names of the exceptions field that name no domain.
+std::string IgnoredExceptionsText(const std::vector<std::string>& names);
 
 // The count beside a domain, and the row as a screen reader reads it:
 // "firma.de, 12 Adressen".

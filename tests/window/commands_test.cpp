@@ -276,6 +276,21 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
             "Domain;Anzahl\r\nfirma.de;4\r\nm\xC3\xBCller.de;2\r\n");
 }
 
+// In address mode, a name of the exceptions field that names no domain is
+// named in a box and left out of the run; the others still work.
+TEST_F(CommandsTest, ExceptionThatNamesNoDomainIsNamed) {
+  window_.answers = {File("a.txt", "a@pozna\xC5\x84.pl b@inne.pl\n")};
+  commands_.Load();
+  commands_.SetAddressMode(true);
+  window_.exceptions = "POZNA\xC5\x83.pl \xF0\x9F\x98\x80.pl";
+  TakeLog();
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog().front(),
+            "box Die Ausnahme \xE2\x80\x9E\xF0\x9F\x98\x80.pl\xE2\x80\x9C "
+            "nennt keine Domain und bleibt unbeachtet.");
+  EXPECT_EQ(Entries(commands_.lists().domains()), Lines{"inne.pl"});
+}
+
 // A UTF-16 file: read as text in address mode; otherwise a load without an
 // address says why.
 TEST_F(CommandsTest, Utf16FileIsReadOrNamed) {
