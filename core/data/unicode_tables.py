@@ -8,7 +8,7 @@ derives, for every code point:
     deviations (sharp s, final sigma, the two joiners) kept and the
     ideographic full stops read as dots;
   - the canonical decompositions, compositions and combining classes that
-    NFC needs, and the joining types that the joiner rule of RFC 5892
+    NFC needs, and which code points text in NFC keeps as they stand, and the joining types that the joiner rule of RFC 5892
     appendix A.1 needs.
 
 Usage: unicode_tables.py UCD_DIR OUT
@@ -42,6 +42,7 @@ WORD = 4
 MARK = 8
 JOINING_SHIFT = 4
 JOINING = {"L": 1, "D": 2, "R": 3, "T": 4}
+NFC_STARTER = 128
 
 
 def records(path):
@@ -89,10 +90,13 @@ def read(ucd):
         return found
 
     nfkc_cf = {}
+    nfc_maybe = set()
     for fields in records(os.path.join(ucd, "DerivedNormalizationProps.txt")):
         if len(fields) >= 3 and fields[1] == "NFKC_CF":
             for code in code_range(fields[0]):
                 nfkc_cf[code] = codes(fields[2])
+        elif len(fields) >= 3 and fields[1] == "NFC_QC":
+            nfc_maybe.update(code_range(fields[0]))
     ignorable = (property_set("DerivedCoreProperties.txt",
                               {"Default_Ignorable_Code_Point"}) |
                  property_set("PropList.txt",
@@ -119,6 +123,7 @@ def read(ucd):
                 joining[code] = JOINING[fields[1]]
     return dict(general=general, combining=combining,
                 decomposition=decomposition, nfkc_cf=nfkc_cf,
+                nfc_maybe=nfc_maybe,
                 ignorable=ignorable, join_control=join_control,
                 old_jamo=old_jamo, excluded=excluded, blocks=blocks,
                 joining=joining, age=age, corrected=corrected)
@@ -177,6 +182,8 @@ def properties(ucd):
         word = category[0] in "LMN"
         value = (WORD if word else 0) | (MARK if category[0] == "M" else 0)
         value |= ucd["joining"].get(code, 0) << JOINING_SHIFT
+        if code not in ucd["combining"] and code not in ucd["nfc_maybe"]:
+            value |= NFC_STARTER
         if word or code in ucd["join_control"] or code in FULL_STOPS:
             mapping = mapping_of(code, ucd)
             if mapping is None:

@@ -15,7 +15,10 @@ inline constexpr std::uint8_t kMapped = 2;  // stands in one as MappingOf()
 inline constexpr std::uint8_t kWord = 4;    // a letter, mark or digit
 inline constexpr std::uint8_t kMark = 8;    // a combining mark
 inline constexpr int kJoiningShift = 4;     // the joining type's bits
-enum Joining : std::uint8_t {
+// A starter that NFC keeps as it stands wherever it is (NFC_QC=Yes): text
+// of these alone is in NFC.
+inline constexpr std::uint8_t kNfcStarter = 128;
+enum Joining : std::uint8_t {  // 3 bits
   kJoiningNone,
   kJoiningLeft,
   kJoiningDual,
@@ -30,7 +33,7 @@ enum Joining : std::uint8_t {
 std::uint8_t PropertiesOf(char32_t code);
 
 inline Joining JoiningOf(char32_t code) {
-  return static_cast<Joining>(PropertiesOf(code) >> kJoiningShift);
+  return static_cast<Joining>((PropertiesOf(code) >> kJoiningShift) & 7);
 }
 
 // The non-transitional UTS #46 mapping of a kMapped code point: case

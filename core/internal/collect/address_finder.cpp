@@ -58,10 +58,6 @@ bool InDomainBeyondAscii(char32_t code) {
          0;
 }
 
-bool IsDot(char32_t code) {
-  return code == '.' || (code >= 0x80 && unicode::MappingOf(code) == U".");
-}
-
 }  // namespace
 
 AddressCharacter AddressCharacterAt(const char* at, const char* end) {
@@ -116,39 +112,57 @@ const char* AddressDomains::LocalPartStart(const char* begin,
   return characters == 0 || characters > kMaxLocalPart ? nullptr : start;
 }
 
-bool AddressDomains::TakeOneForm(const char* begin, const char* end) {
-  codes_.clear();
-  for (const char* p = begin; p < end;) {
-    const AddressCharacter c = AddressCharacterAt(p, end);
-    codes_ += c.code;
-    p += c.size;
+const std::string* AddressDomains::OneFormOf(std::string_view text) {
+  Remembered& slot =
+      remembered_[std::hash<std::string_view>()(text) % remembered_.size()];
+  if (!slot.filled || slot.text != text) {
+    slot.text.assign(text);
+    slot.filled = true;
+    // Less the dots and hyphens that end a sentence or a line.
+    for (;;) {
+      if (text.ends_with('.') || text.ends_with('-')) {
+        text.remove_suffix(1);
+      } else if (text.ends_with("\xE3\x80\x82") ||  // the full stops of
+                 text.ends_with("\xEF\xBC\x8E") ||  // East Asian scripts
+                 text.ends_with("\xEF\xBD\xA1")) {
+        text.remove_suffix(3);
+      } else {
+        break;
+      }
+    }
+    slot.form = DomainFormOfText(text);
   }
-  while (!codes_.empty() && (codes_.back() == '-' || IsDot(codes_.back()))) {
-    codes_.pop_back();
-  }
-  std::optional<std::string> form = DomainForm(codes_);
-  if (!form) return false;
-  wide_ = std::move(*form);
-  return true;
+  return slot.form ? &*slot.form : nullptr;
 }
 
-bool AddressDomains::HasValidLabels(std::string_view domain) {
+AddressDomains::Labels AddressDomains::CheckLabels(std::string_view domain) {
   const char* const end = domain.data() + domain.size();
   const auto valid = [](const char* label, const char* label_end) {
     const auto size = static_cast<std::size_t>(label_end - label);
     return size != 0 && size <= kMaxLabel && *label != '-' &&
            label_end[-1] != '-';
   };
+  // "xn--" stands for a label beyond ASCII; "--" in its third and fourth
+  // place is rare enough to look for only once a label passed.
+  const auto ace = [](const char* label, const char* label_end) {
+    return label_end - label >= 4 && label[2] == '-' && label[3] == '-' &&
+           label[0] == 'x' && label[1] == 'n';
+  };
+  bool any_ace = false;
   const char* label = domain.data();
   for (const char* p = label; p < end; ++p) {
     if (*p != '.') continue;
-    if (!valid(label, p)) return false;
+    if (!valid(label, p)) return Labels::kInvalid;
+    any_ace |= ace(label, p);
     label = p + 1;
   }
   // At least one dot, and a last label that names a top-level domain.
-  return label != domain.data() && valid(label, end) &&
-         IsTopLevelDomain(
-             std::string_view(label, static_cast<std::size_t>(end - label)));
+  if (label == domain.data() || !valid(label, end)) return Labels::kInvalid;
+  if (any_ace || ace(label, end)) return Labels::kAce;
+  return IsTopLevelDomain(
+             std::string_view(label, static_cast<std::size_t>(end - label)))
+             ? Labels::kValid
+             : Labels::kInvalid;
 }
 
 std::optional<Address> AddressDomains::AddressAt(const char* begin,
@@ -198,52 +212,102 @@ std::optional<Address> AddressDomains::AddressAt(const char* begin,
     }
     if (size > kMaxAddressDomain) return std::nullopt;
     const std::string_view domain(domain_, size);
-    // "xn--" labels stand for a domain beyond ASCII: one form for both.
-    if (domain.find("xn--") == std::string_view::npos) {
-      if (!HasValidLabels(domain)) return std::nullopt;
-      return Address{local_part, domain};
+    switch (CheckLabels(domain)) {
+      case Labels::kInvalid:
+        return std::nullopt;
+      case Labels::kValid:
+        return Address{local_part, domain};
+      case Labels::kAce:
+        break;  // one form for both spellings of a domain beyond ASCII
     }
   }
-  if (!TakeOneForm(at + 1, stop)) return std::nullopt;
-  const std::size_t last_dot = wide_.rfind('.');
+  const std::string* const form =
+      OneFormOf(std::string_view(at + 1, static_cast<std::size_t>(stop - at - 1)));
+  if (form == nullptr) return std::nullopt;
+  const std::size_t last_dot = form->rfind('.');
   if (last_dot == std::string::npos ||
-      !IsTopLevelDomain(std::string_view(wide_).substr(last_dot + 1))) {
+      !IsTopLevelDomain(std::string_view(*form).substr(last_dot + 1))) {
     return std::nullopt;
   }
-  return Address{local_part, wide_};
+  return Address{local_part, *form};
 }
 
-bool AddressFinder::FirstInLine(const Address& address, const char* at) {
-  key_.clear();
-  for (const char* p = address.local_part; p < at; ++p) {
-    const char c = *p;
-    key_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+namespace {
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+void AsciiLower(char* begin, char* end) {
+  for (char* c = begin; c < end; ++c) *c = AsciiLower(*c);
+}
+
+// Whether `key`, an address as Keep() made it, is the address
+// [local_part, at) and `domain`, the local parts compared without regard to
+// ASCII case.
+bool IsKeyOf(std::string_view key, const char* local_part, const char* at,
+             std::string_view domain) {
+  const auto local_size = static_cast<std::size_t>(at - local_part);
+  if (key.size() != local_size + 1 + domain.size() ||
+      key.substr(local_size + 1) != domain) {
+    return false;
   }
-  key_ += '@';
-  key_ += address.domain;
-  const std::size_t few = std::min(seen_count_, kFewSeen);
-  for (std::size_t i = 0; i < few; ++i) {
-    if (seen_few_[i] == key_) return false;
+  // Mostly the line repeats the address as it stood.
+  if (std::memcmp(key.data(), local_part, local_size) == 0) return true;
+  for (std::size_t i = 0; i < local_size; ++i) {
+    if (AsciiLower(key[i]) != AsciiLower(local_part[i])) return false;
   }
-  if (seen_count_ < kFewSeen) {
-    seen_few_[seen_count_++] = key_;
-    return true;
-  }
-  if (seen_many_.contains(key_)) return false;
-  seen_many_.insert(Keep(key_));
   return true;
 }
 
-std::string_view AddressFinder::Keep(std::string_view key) {
-  // A key, a local part and a domain, is far smaller than a block.
-  if (kept_blocks_.empty() || kept_used_ + key.size() > kKeptBlock) {
+}  // namespace
+
+bool AddressFinder::FirstInLine(const Address& address, const char* at) {
+  const std::size_t few = std::min(seen_count_, kFewSeen);
+  for (std::size_t i = 0; i < few; ++i) {
+    if (IsKeyOf(seen_few_[i], address.local_part, at, address.domain)) {
+      return false;
+    }
+  }
+  std::string_view key = Keep(address.local_part, at, address.domain);
+  if (seen_count_ < kFewSeen) {
+    seen_few_[seen_count_++] = key;
+    return true;
+  }
+  // Hashed, the local part is in lower case; the few compare it as it is.
+  char* const local = const_cast<char*>(key.data());
+  AsciiLower(local, local + (at - address.local_part));
+  if (!seen_many_.insert(key).second) {
+    Unkeep(key);
+    return false;
+  }
+  ++seen_count_;
+  return true;
+}
+
+void AddressFinder::LetGoOfWideLine() {
+  if (seen_many_.bucket_count() > kFewBuckets) {
+    std::unordered_set<std::string_view>().swap(seen_many_);
+  } else {
+    seen_many_.clear();
+  }
+  kept_blocks_.resize(1);
+}
+
+std::string_view AddressFinder::Keep(const char* local_part, const char* at,
+                                     std::string_view domain) {
+  const auto local_size = static_cast<std::size_t>(at - local_part);
+  const std::size_t size = local_size + 1 + domain.size();
+  // An address, a local part and a domain, is far smaller than a block.
+  if (kept_blocks_.empty() || kept_used_ + size > kKeptBlock) {
     kept_blocks_.push_back(std::make_unique_for_overwrite<char[]>(kKeptBlock));
     kept_used_ = 0;
   }
-  char* const at = kept_blocks_.back().get() + kept_used_;
-  std::memcpy(at, key.data(), key.size());
-  kept_used_ += key.size();
-  return {at, key.size()};
+  char* const key = kept_blocks_.back().get() + kept_used_;
+  std::memcpy(key, local_part, local_size + 1);  // with its "@"
+  std::memcpy(key + local_size + 1, domain.data(), domain.size());
+  kept_used_ += size;
+  return {key, size};
 }
 
 }  // namespace core::internal

@@ -1,6 +1,7 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_FINDER_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_FINDER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -70,14 +71,23 @@ class AddressDomains {
 
  private:
   static const char* LocalPartStart(const char* begin, const char* at);
-  // The one form of the domain [begin, end), which has characters beyond
-  // ASCII or an "xn--" label; false when it is none.
-  bool TakeOneForm(const char* begin, const char* end);
-  static bool HasValidLabels(std::string_view domain);
+  // The one form of the domain `text`, which has characters beyond ASCII
+  // or an "xn--" label; null when it is none. Valid until the next call.
+  const std::string* OneFormOf(std::string_view text);
+  // How the labels of an ASCII domain stand: valid, with a top-level
+  // domain last; or with an "xn--" label, to be taken in the one form.
+  enum class Labels { kInvalid, kValid, kAce };
+  static Labels CheckLabels(std::string_view domain);
 
   char domain_[kMaxAddressDomain];
-  std::string wide_;  // a domain beyond ASCII, in its one form
-  std::u32string codes_;
+  // The one forms of domains met lately: lists name a domain again and
+  // again, and Outlook's display name repeats it in the line.
+  struct Remembered {
+    bool filled = false;
+    std::string text;
+    std::optional<std::string> form;
+  };
+  std::array<Remembered, 64> remembered_;
 };
 
 // Finds the domains of a line's addresses, one for each distinct address
@@ -99,39 +109,39 @@ class AddressFinder {
     FindBetween(begin, begin, end, end, found, false);
   }
 
-  // Starts the next line. A set grown by a wide line is let go, not
-  // cleared: clearing costs its size, which every later line would pay.
+  // Starts the next line.
   void EndLine() {
+    const bool many = seen_count_ > kFewSeen;
     seen_count_ = 0;
-    if (seen_many_.empty()) return;
-    if (seen_many_.bucket_count() > kFewBuckets) {
-      std::unordered_set<std::string_view>().swap(seen_many_);
-    } else {
-      seen_many_.clear();
-    }
-    kept_blocks_.clear();
+    kept_used_ = 0;
+    if (many) LetGoOfWideLine();
   }
 
  private:
   // Whether the current line names `address` for the first time;
   // remembers it.
   bool FirstInLine(const Address& address, const char* at);
-  // A copy of `key` that lasts until the line ends.
-  std::string_view Keep(std::string_view key);
+  // A copy of the address [local_part, at) and `domain`, kept until the
+  // line ends or Unkeep().
+  std::string_view Keep(const char* local_part, const char* at,
+                        std::string_view domain);
+  void Unkeep(std::string_view key) { kept_used_ -= key.size(); }
+  // Empties what a line of many addresses filled. A set grown by a wide
+  // line is let go, not cleared: clearing costs its size, which every
+  // later line would pay.
+  void LetGoOfWideLine();
 
   AddressDomains domains_;
-  // The line's addresses so far, as local part, "@" and domain: a few
-  // compared one by one, the rest hashed, their bytes in blocks that never
-  // move.
+  // The line's addresses so far: a few compared one by one, the rest
+  // hashed; their bytes in blocks that do not move.
   static constexpr std::size_t kFewSeen = 16;
   static constexpr std::size_t kFewBuckets = 1024;
   static constexpr std::size_t kKeptBlock = std::size_t{64} << 10;
-  std::string seen_few_[kFewSeen];
-  std::size_t seen_count_ = 0;
+  std::string_view seen_few_[kFewSeen];
+  std::size_t seen_count_ = 0;  // of the line's addresses
   std::unordered_set<std::string_view> seen_many_;
   std::vector<std::unique_ptr<char[]>> kept_blocks_;
   std::size_t kept_used_ = 0;  // of the last block
-  std::string key_;
 };
 
 template <typename Found>

@@ -87,8 +87,16 @@ char32_t Compose(char32_t first, char32_t second) {
   return unicode::CompositionOf(first, second);
 }
 
+// Whether `text` is in NFC by the quick check: starters that stay alone.
+bool IsPlainlyNfc(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char32_t c) {
+    return c < 0x80 || (PropertiesOf(c) & unicode::kNfcStarter) != 0;
+  });
+}
+
 // `text` in Normalization Form C.
 std::u32string Nfc(std::u32string_view text) {
+  if (IsPlainlyNfc(text)) return std::u32string(text);
   std::u32string out;
   for (const char32_t c : text) {
     if (c < 0x80) {
@@ -167,16 +175,22 @@ bool IsAscii(std::u32string_view label) {
                      [](char32_t c) { return c < 0x80; });
 }
 
-// The length of `label`'s ASCII form, checked label by label; 0 when it
-// breaks a rule of labels.
+// The length of `label`'s ASCII form, or more where that is surely short
+// enough; 0 when the label breaks a rule of labels.
 std::size_t CheckedAsciiLength(std::u32string_view label) {
   if (label.empty() || label.size() > kMaxLabel || label.front() == '-' ||
       label.back() == '-' || (PropertiesOf(label.front()) & unicode::kMark)) {
     return 0;
   }
-  if (IsAscii(label)) return label.size();
+  const auto beyond = static_cast<std::size_t>(std::count_if(
+      label.begin(), label.end(), [](char32_t c) { return c >= 0x80; }));
+  if (beyond == 0) return label.size();
   if (!JoinersFit(label)) return 0;
-  const std::size_t length = 4 + EncodePunycode(label).size();
+  // Punycode spends at most 10 digits on a code point of a label this
+  // short: encode only a label that might then be too long.
+  const std::size_t at_most = 4 + (label.size() - beyond) + 1 + 10 * beyond;
+  const std::size_t length =
+      at_most <= kMaxLabel ? at_most : 4 + EncodePunycode(label).size();
   return length <= kMaxLabel ? length : 0;
 }
 
@@ -204,7 +218,7 @@ std::optional<std::string> DomainForm(std::u32string_view domain) {
   if (!Map(domain, mapped)) return std::nullopt;
   const std::u32string normal = Nfc(mapped);
   std::string form;
-  std::size_t ascii_length = 0;
+  std::size_t ascii_length = 0;  // or more, as CheckedAsciiLength() tells
   for (std::size_t start = 0; start <= normal.size();) {
     std::size_t end = normal.find(U'.', start);
     if (end == std::u32string::npos) end = normal.size();
@@ -218,15 +232,102 @@ std::optional<std::string> DomainForm(std::u32string_view domain) {
     const std::size_t length = CheckedAsciiLength(label);
     if (length == 0) return std::nullopt;
     ascii_length += length + (start == 0 ? 0 : 1);
-    if (ascii_length > kMaxAddressDomain) return std::nullopt;
     if (start != 0) form += '.';
     for (const char32_t c : label) AppendUtf8(c, form);
     start = end + 1;
   }
+  if (ascii_length > kMaxAddressDomain &&
+      AsciiForm(form).size() > kMaxAddressDomain) {
+    return std::nullopt;
+  }
   return form;
 }
 
+namespace {
+
+// What a check of a plain text found.
+enum class Plain { kValid, kInvalid, kNotPlain };
+
+// `text` with ASCII in lower case, in UTF-8, where each of its characters
+// stands in a label as it is and NFC leaves it so wherever it stands: LDH
+// ASCII, ".", and valid code points that are starters NFC keeps, none a
+// joiner. Then no mapping and no normalization changes it; false else.
+bool LowerPlain(std::string_view text, std::string& form) {
+  form.clear();
+  form.reserve(text.size() + text.size() / 2);
+  constexpr std::uint8_t kPlain = unicode::kValid | unicode::kNfcStarter;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      const char32_t lower = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
+      if (!IsLdh(lower) && lower != '.') return false;
+      form += static_cast<char>(lower);
+      ++at;
+      continue;
+    }
+    const Decoded utf8 = DecodeUtf8(text.substr(at, 4));
+    const char32_t c = utf8.length != 0 ? utf8.code_point
+                                        : Windows1252Character(byte);
+    if ((PropertiesOf(c) & kPlain) != kPlain || c == kZeroWidthJoiner ||
+        c == kZeroWidthNonJoiner) {
+      return false;
+    }
+    AppendUtf8(c, form);
+    at += std::max<std::size_t>(utf8.length, 1);
+  }
+  return true;
+}
+
+// The rules of labels on a plain form, as CheckedAsciiLength() has them;
+// kNotPlain where a label's ASCII form must be made to tell.
+Plain CheckPlainLabels(std::string_view form) {
+  std::size_t ascii_length = 0;
+  for (std::size_t start = 0; start <= form.size();) {
+    std::size_t end = form.find('.', start);
+    if (end == std::string_view::npos) end = form.size();
+    const std::string_view label = form.substr(start, end - start);
+    if (label.starts_with("xn--")) return Plain::kNotPlain;
+    if (label.empty() || label.front() == '-' || label.back() == '-') {
+      return Plain::kInvalid;
+    }
+    if (static_cast<unsigned char>(label.front()) >= 0x80 &&
+        (PropertiesOf(DecodeUtf8(label.substr(0, 4)).code_point) &
+         unicode::kMark) != 0) {
+      return Plain::kInvalid;
+    }
+    std::size_t characters = 0, beyond = 0;
+    for (const char c : label) {
+      const auto byte = static_cast<unsigned char>(c);
+      characters += (byte & 0xC0) != 0x80;
+      beyond += byte >= 0xC0;
+    }
+    if (characters > kMaxLabel) return Plain::kInvalid;
+    std::size_t length = characters;
+    if (beyond != 0) {
+      length = 4 + (characters - beyond) + 1 + 10 * beyond;
+      if (length > kMaxLabel) return Plain::kNotPlain;
+    }
+    ascii_length += length + (start == 0 ? 0 : 1);
+    start = end + 1;
+  }
+  return ascii_length <= kMaxAddressDomain ? Plain::kValid : Plain::kNotPlain;
+}
+
+}  // namespace
+
 std::optional<std::string> DomainFormOfText(std::string_view text) {
+  // Most domains, umlauts and all, are plain: no mapping, no normalization.
+  std::string form;
+  if (LowerPlain(text, form)) {
+    switch (CheckPlainLabels(form)) {
+      case Plain::kValid:
+        return form;
+      case Plain::kInvalid:
+        return std::nullopt;
+      case Plain::kNotPlain:
+        break;
+    }
+  }
   return DomainForm(CodePointsOf(text));
 }
 
