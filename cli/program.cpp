@@ -68,10 +68,9 @@ std::optional<std::string> ExceptionsOf(const Request& request) {
   if (request.collect.addresses) {
     const std::vector<std::string> ignored = core::IgnoredExceptions(text);
     for (const std::string& name : ignored) {
-      WriteError("domainsammler-cli: die Ausnahme „" + name +
-                 "“ nennt keine Domain" +
-                 (request.exceptions_file ? " und bleibt unbeachtet" : "") +
-                 ".\n");
+      WriteError(
+          "domainsammler-cli: die Ausnahme „" + name + "“ nennt keine Domain" +
+          (request.exceptions_file ? " und bleibt unbeachtet" : "") + ".\n");
     }
     if (!ignored.empty() && !request.exceptions_file) return std::nullopt;
   }

@@ -104,7 +104,8 @@ std::string_view DomainLines::Line(std::size_t index,
 }
 
 StringList AsciiForms(const StringList& domains) {
-  const internal::StringListImpl& impl = internal::StringListAccess::Impl(domains);
+  const internal::StringListImpl& impl =
+      internal::StringListAccess::Impl(domains);
   StringList ascii(StringList::Order::kSorted, StringList::kMaxEntries,
                    impl.counted() ? StringList::Counting::kTimesMet
                                   : StringList::Counting::kNone);

@@ -7,12 +7,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
-#include <unistd.h>
-
-#include <unicode/ucnv.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/uidna.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -85,17 +84,16 @@ std::string IcuForm(const std::string& name) {
   char out[2048];
   UIDNAInfo info = UIDNA_INFO_INITIALIZER;
   UErrorCode error = U_ZERO_ERROR;
-  uidna_nameToASCII_UTF8(Idna(), name.data(),
-                         static_cast<int32_t>(name.size()), out, sizeof out,
-                         &info, &error);
+  uidna_nameToASCII_UTF8(Idna(), name.data(), static_cast<int32_t>(name.size()),
+                         out, sizeof out, &info, &error);
   const auto errors = [&info] {
     return info.errors & ~static_cast<std::uint32_t>(UIDNA_ERROR_HYPHEN_3_4);
   };
   if (U_FAILURE(error) || errors() != 0) return "";
   info = UIDNA_INFO_INITIALIZER;
   const int32_t size = uidna_nameToUnicodeUTF8(
-      Idna(), name.data(), static_cast<int32_t>(name.size()), out,
-      sizeof out, &info, &error);
+      Idna(), name.data(), static_cast<int32_t>(name.size()), out, sizeof out,
+      &info, &error);
   if (U_FAILURE(error) || errors() != 0) return "";
   return std::string(out, static_cast<std::size_t>(size));
 }
@@ -111,8 +109,8 @@ bool Idna2008Refuses(UChar32 c) {
   constexpr UChar32 kRefused[] = {0x0640, 0x07FA, 0x302E, 0x302F, 0x3031,
                                   0x3032, 0x3033, 0x3034, 0x3035, 0x303B};
   constexpr std::uint32_t kLetterDigits =
-      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK |
-      U_GC_LM_MASK | U_GC_MN_MASK | U_GC_MC_MASK;
+      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK | U_GC_LM_MASK |
+      U_GC_MN_MASK | U_GC_MC_MASK;
   return (c >= 0x80 && (U_MASK(u_charType(c)) & kLetterDigits) == 0) ||
          std::find(std::begin(kRefused), std::end(kRefused), c) !=
              std::end(kRefused);
@@ -160,8 +158,8 @@ bool InDomain(UChar32 c) {
 bool InLocalPart(UChar32 c) {
   if (c < 0x80) {
     return std::isalnum(static_cast<unsigned char>(c)) ||
-           std::string_view(".!#$%&'*+/=?^_`{|}~-").find(static_cast<char>(c)) !=
-               std::string_view::npos;
+           std::string_view(".!#$%&'*+/=?^_`{|}~-")
+                   .find(static_cast<char>(c)) != std::string_view::npos;
   }
   return IsLetterMarkDigit(c);
 }
@@ -184,9 +182,7 @@ UChar32 Windows1252(unsigned char byte) {
   UErrorCode error = U_ZERO_ERROR;
   const char in = static_cast<char>(byte);
   const int32_t size = ucnv_toUChars(converter, out, 2, &in, 1, &error);
-  return U_SUCCESS(error) && size == 1
-             ? out[0]
-             : 0xFFFD;
+  return U_SUCCESS(error) && size == 1 ? out[0] : 0xFFFD;
 }
 
 std::vector<Character> CharactersOf(std::string_view line) {

@@ -173,8 +173,7 @@ void Commands::CollectAndSave() {
       }
     }
     if (!RunWork("Domains werden gesammelt", ProgressUnit::kLines,
-                 lists_.Collect(exceptions, options_),
-                 ListId::kDomains)) {
+                 lists_.Collect(exceptions, options_), ListId::kDomains)) {
       return;  // stopped: nothing added, nothing saved
     }
     const std::optional<FileChoice> chosen =

@@ -83,11 +83,10 @@ std::string IgnoredExceptionsText(const std::vector<std::string>& names) {
     quoted += (quoted.empty() ? "\xE2\x80\x9E" : ", \xE2\x80\x9E") + name +
               "\xE2\x80\x9C";
   }
-  return names.size() == 1
-             ? "Die Ausnahme " + quoted +
-                   " nennt keine Domain und bleibt unbeachtet."
-             : "Die Ausnahmen " + quoted +
-                   " nennen keine Domain und bleiben unbeachtet.";
+  return names.size() == 1 ? "Die Ausnahme " + quoted +
+                                 " nennt keine Domain und bleibt unbeachtet."
+                           : "Die Ausnahmen " + quoted +
+                                 " nennen keine Domain und bleiben unbeachtet.";
 }
 
 std::string CountCell(std::uint64_t count) { return GroupedNumber(count); }

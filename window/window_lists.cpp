@@ -133,7 +133,8 @@ ListWork WindowLists::Collect(std::string_view exceptions,
   auto made = std::make_shared<Made>();
   made->list = core::StringList(core::StringList::Order::kSorted, kMaxRows,
                                 core::StringList::Counting::kTimesMet);
-  const std::string both = core::ExceptionsForBothEncodings(exceptions, options);
+  const std::string both =
+      core::ExceptionsForBothEncodings(exceptions, options);
   return {[this, made, both, options](const core::Progress& progress) {
             Fill(*made, [&] {
               for (std::size_t i = 0; i < domains_.Count(); ++i) {

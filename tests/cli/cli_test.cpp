@@ -377,7 +377,8 @@ TEST_F(CliTest, AddressModeOneFormPunycodeAndIgnoredExceptions) {
            "d@pozna\xC5\x84.pl e@inne.pl f@zeta.de\n");
   const Outcome one_form = Run({"-a", "-c", "-x", "pozna\xC5\x84.pl", file});
   EXPECT_EQ(one_form.exit_code, 0) << one_form.err;
-  EXPECT_EQ(one_form.out, "1\tinne.pl\r\n3\tm\xC3\xBCller.de\r\n1\tzeta.de\r\n");
+  EXPECT_EQ(one_form.out,
+            "1\tinne.pl\r\n3\tm\xC3\xBCller.de\r\n1\tzeta.de\r\n");
   const Outcome ascii = Run({"-a", "--punycode", "--csv", "-x", "", file});
   EXPECT_EQ(ascii.out,
             "\xEF\xBB\xBF"

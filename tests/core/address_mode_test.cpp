@@ -184,21 +184,27 @@ TEST(AddressModeTest, OneDomainOneEntryInEveryScript) {
        "a@mu\xCC\x88ller.de b@m\xC3\xBCller.de c@xn--mller-kva.de "
        "d@M\xC3\x9CLLER.DE e@m\xFCller.de",
        {"m\xC3\xBCller.de"}},
-      {"capital sharp s", "e@STRA\xE1\xBA\x9E" "E.de", {"strasse.de"}},
+      {"capital sharp s",
+       "e@STRA\xE1\xBA\x9E"
+       "E.de",
+       {"strasse.de"}},
       {"an emoji straight after the address",
-       "info@firma.de\xF0\x9F\x98\x80", {"firma.de"}},
-      {"a byte-order mark straight after it", "info@firma.de\xEF\xBB\xBF",
+       "info@firma.de\xF0\x9F\x98\x80",
+       {"firma.de"}},
+      {"a byte-order mark straight after it",
+       "info@firma.de\xEF\xBB\xBF",
        {"firma.de"}},
       {"an Arabic comma between addresses",
-       "a@eins.de\xD8\x8C" "b@zwei.de", {"eins.de", "zwei.de"}},
+       "a@eins.de\xD8\x8C"
+       "b@zwei.de",
+       {"eins.de", "zwei.de"}},
       {"an ideographic full stop ending a sentence",
        "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB: info@firma.jp\xE3\x80\x82",
        {"firma.jp"}},
       {"fullwidth letters",
        "f@\xEF\xBD\x86\xEF\xBD\x89\xEF\xBD\x92\xEF\xBD\x8D\xEF\xBD\x81.de",
        {"firma.de"}},
-      {"a label of 30 CJK characters", "a@" + cjk30 + ".cn",
-       {cjk30 + ".cn"}},
+      {"a label of 30 CJK characters", "a@" + cjk30 + ".cn", {cjk30 + ".cn"}},
       {"invalid Punycode", "a@xn--abc.de", {}},
       {"a joiner inside a label", "a@fir\xE2\x80\x8Dma.de", {}},
   };
@@ -246,7 +252,8 @@ TEST(AddressModeTest, CountsEachDistinctAddressOfALine) {
 // leaves nothing out, never a shorter domain in its place.
 TEST(AddressModeTest, ExceptionsTakeTheOneFormAndNeverWiden) {
   const std::string line =
-      "a@pozna\xC5\x84.pl b@inne.pl c@\xC5\x82\xC3\xB3" "d\xC5\xBA.pl "
+      "a@pozna\xC5\x84.pl b@inne.pl c@\xC5\x82\xC3\xB3"
+      "d\xC5\xBA.pl "
       "d@a\xC4\x9F.com.tr e@firma.com.tr f@m\xC3\xBCller.de g@gmx.de";
   const struct {
     std::string exceptions;
@@ -254,16 +261,21 @@ TEST(AddressModeTest, ExceptionsTakeTheOneFormAndNeverWiden) {
   } cases[] = {
       {"pozna\xC5\x84.pl",
        {"a\xC4\x9F.com.tr", "firma.com.tr", "gmx.de", "inne.pl",
-        "m\xC3\xBCller.de", "\xC5\x82\xC3\xB3" "d\xC5\xBA.pl"}},
-      {"\xC5\x81\xC3\x93" "D\xC5\xB9.pl a\xC4\x9F.com.tr",
+        "m\xC3\xBCller.de",
+        "\xC5\x82\xC3\xB3"
+        "d\xC5\xBA.pl"}},
+      {"\xC5\x81\xC3\x93"
+       "D\xC5\xB9.pl a\xC4\x9F.com.tr",
        {"firma.com.tr", "gmx.de", "inne.pl", "m\xC3\xBCller.de",
         "pozna\xC5\x84.pl"}},
       {"xn--mller-kva.de gmx.de.",
        {"a\xC4\x9F.com.tr", "firma.com.tr", "inne.pl", "pozna\xC5\x84.pl",
-        "\xC5\x82\xC3\xB3" "d\xC5\xBA.pl"}},
+        "\xC5\x82\xC3\xB3"
+        "d\xC5\xBA.pl"}},
       {"M\xDCLLER.DE *.GMX.DE \xF0\x9F\x98\x80.pl",  // Windows-1252; an emoji
        {"a\xC4\x9F.com.tr", "firma.com.tr", "inne.pl", "pozna\xC5\x84.pl",
-        "\xC5\x82\xC3\xB3" "d\xC5\xBA.pl"}},
+        "\xC5\x82\xC3\xB3"
+        "d\xC5\xBA.pl"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DomainsOf(line, kAddresses, c.exceptions), c.left)

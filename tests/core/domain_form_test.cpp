@@ -44,8 +44,15 @@ const Spelling kSpellings[] = {
     {"ASCII form in capitals", "XN--MLLER-KVA.DE", "m\xC3\xBCller.de",
      "xn--mller-kva.de"},
     {"capitals", "M\xC3\x9CLLER.DE", "m\xC3\xBCller.de", "xn--mller-kva.de"},
-    {"capital sharp s", "STRA\xE1\xBA\x9E" "E.de", "strasse.de", "strasse.de"},
-    {"sharp s kept", "stra\xC3\x9F" "e.de", "stra\xC3\x9F" "e.de",
+    {"capital sharp s",
+     "STRA\xE1\xBA\x9E"
+     "E.de",
+     "strasse.de", "strasse.de"},
+    {"sharp s kept",
+     "stra\xC3\x9F"
+     "e.de",
+     "stra\xC3\x9F"
+     "e.de",
      "xn--strae-oqa.de"},
     {"Turkish dotted capital I", "\xC4\xB0stanbul.com.tr",
      "i\xCC\x87stanbul.com.tr", "xn--istanbul-o0e.com.tr"},
@@ -58,9 +65,14 @@ const Spelling kSpellings[] = {
     {"fullwidth letters",
      "\xEF\xBD\x86\xEF\xBD\x89\xEF\xBD\x92\xEF\xBD\x8D\xEF\xBD\x81.de",
      "firma.de", "firma.de"},
-    {"ideographic full stop", "firma\xE3\x80\x82" "de", "firma.de",
-     "firma.de"},
-    {"long s", "\xC5\xBF" "ee.de", "see.de", "see.de"},
+    {"ideographic full stop",
+     "firma\xE3\x80\x82"
+     "de",
+     "firma.de", "firma.de"},
+    {"long s",
+     "\xC5\xBF"
+     "ee.de",
+     "see.de", "see.de"},
     {"Romanian comma below", "\xC8\x98\xC8\x9A.ro", "\xC8\x99\xC8\x9B.ro",
      "xn--ylae.ro"},
     {"Vietnamese", "\xE1\xBA\xA0N.vn", "\xE1\xBA\xA1n.vn", "xn--n-0um.vn"},
@@ -90,7 +102,10 @@ const Spelling kSpellings[] = {
     {"invalid Punycode", "xn--abc.de", "", ""},
     {"Punycode of ASCII", "xn--abc-.de", "", ""},
     {"Punycode of a capital", "xn--mller-2pa.de", "", ""},
-    {"a leading combining mark", "\xCC\x88" "a.de", "", ""},
+    {"a leading combining mark",
+     "\xCC\x88"
+     "a.de",
+     "", ""},
     {"a hyphen at an end", "firma-.de", "", ""},
     {"an empty label", "firma..de", "", ""},
     {"a 64-byte label", std::string(64, 'a') + ".de", "", ""},
@@ -122,7 +137,8 @@ TEST(DomainFormTest, PunycodeOfTheRfcSamples) {
       {U"\u0050\u0072\u006F\u010D\u0070\u0072\u006F\u0073\u0074\u011B\u006E"
        U"\u0065\u006D\u006C\u0075\u0076\u00ED\u010D\u0065\u0073\u006B\u0079",
        "Proprostnemluvesky-uyb24dma41a"},
-      {U"\u3072\u3068\u3064\u5C4B\u6839\u306E\u4E0B\u0032", "2-u9tlzr9756bt3uc0v"},
+      {U"\u3072\u3068\u3064\u5C4B\u6839\u306E\u4E0B\u0032",
+       "2-u9tlzr9756bt3uc0v"},
       {U"\u0033\u5E74\u0042\u7D44\u91D1\u516B\u5148\u751F",
        "3B-ww4c5e180e575a65lsy2b"},
   };
@@ -149,10 +165,10 @@ class Icu {
  public:
   Icu() {
     UErrorCode error = U_ZERO_ERROR;
-    idna_.reset(uidna_openUTS46(
-        UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_NONTRANSITIONAL_TO_ASCII |
-            UIDNA_CHECK_CONTEXTJ | UIDNA_USE_STD3_RULES,
-        &error));
+    idna_.reset(uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_UNICODE |
+                                    UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                    UIDNA_CHECK_CONTEXTJ | UIDNA_USE_STD3_RULES,
+                                &error));
     EXPECT_TRUE(U_SUCCESS(error));
   }
 
@@ -167,7 +183,9 @@ class Icu {
         idna_.get(), name.data(), static_cast<int32_t>(name.size()), out,
         sizeof out, &info, &error);
     if (U_FAILURE(error) || Errors(info) != 0) return "";
-    return Ascii(name).empty() ? "" : std::string(out, static_cast<std::size_t>(size));
+    return Ascii(name).empty()
+               ? ""
+               : std::string(out, static_cast<std::size_t>(size));
   }
 
   std::string Ascii(const std::string& name) const {
@@ -210,8 +228,8 @@ bool Idna2008Refuses(char32_t c) {
   constexpr char32_t kRefused[] = {0x0640, 0x07FA, 0x302E, 0x302F, 0x3031,
                                    0x3032, 0x3033, 0x3034, 0x3035, 0x303B};
   constexpr std::uint32_t kLetterDigits =
-      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK |
-      U_GC_LM_MASK | U_GC_MN_MASK | U_GC_MC_MASK;
+      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK | U_GC_LM_MASK |
+      U_GC_MN_MASK | U_GC_MC_MASK;
   return (U_MASK(u_charType(static_cast<UChar32>(c))) & kLetterDigits) == 0 ||
          std::find(std::begin(kRefused), std::end(kRefused), c) !=
              std::end(kRefused);
@@ -235,14 +253,14 @@ TEST(DomainFormIcuTest, EveryCodePointAsIcuHasIt) {
     if (ours == theirs) continue;
     // What UTS #46 maps to nothing ends a domain here, as U+FEFF does.
     const std::u32string mapped = CodePointsOf(theirs);
-    if (ours.empty() && (theirs == "ab.de" || Idna2008Refuses(c) ||
-                         std::any_of(mapped.begin(), mapped.end(),
-                                     Idna2008Refuses))) {
+    if (ours.empty() &&
+        (theirs == "ab.de" || Idna2008Refuses(c) ||
+         std::any_of(mapped.begin(), mapped.end(), Idna2008Refuses))) {
       ++refused;
       continue;
     }
-    ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c)
-                  << ": \"" << ours << "\", ICU \"" << theirs << "\"";
+    ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c) << ": \""
+                  << ours << "\", ICU \"" << theirs << "\"";
   }
   std::cout << compared << " code points compared with ICU; " << refused
             << " that UTS #46 keeps or drops end a domain\n";
@@ -270,7 +288,8 @@ TEST(DomainFormIcuTest, EveryPublicSuffixAsIcuHasIt) {
     const std::optional<std::string> form = DomainFormOfText(rule);
     if (form) EXPECT_EQ(AsciiForm(*form), icu.Ascii(rule)) << rule;
   }
-  std::cout << compared << " names of the Public Suffix List compared with ICU\n";
+  std::cout << compared
+            << " names of the Public Suffix List compared with ICU\n";
 }
 
 #endif  // DOMAINSAMMLER_TEST_ICU

@@ -71,8 +71,8 @@ std::span<const Candidate> FoundDomains::Candidates() {
   return candidates_;
 }
 
-void AddressStream::FindIn(const char* begin, const char* from,
-                           const char* to, const char* end, bool open_after) {
+void AddressStream::FindIn(const char* begin, const char* from, const char* to,
+                           const char* end, bool open_after) {
   finder_.FindBetween(
       begin, from, to, end,
       [this](std::string_view domain) { found_->Offer(domain); }, open_after);

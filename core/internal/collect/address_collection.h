@@ -71,7 +71,7 @@ class AddressStream {
 
   FoundDomains* found_ = nullptr;
   AddressFinder finder_;
-  std::string kept_;  // the unfinished line since its last separator
+  std::string kept_;           // the unfinished line since its last separator
   std::size_t kept_read_ = 0;  // where its unread "@"s start
 };
 

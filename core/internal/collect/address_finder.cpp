@@ -84,8 +84,7 @@ bool SeparatesAddresses(char byte) {
   return code < 0x80 && code != '@' && (kAsciiRoles[code] & kLocal) == 0;
 }
 
-const char* AddressDomains::LocalPartStart(const char* begin,
-                                           const char* at) {
+const char* AddressDomains::LocalPartStart(const char* begin, const char* at) {
   // Back over bytes first: a separator is ASCII, so a character boundary
   // however the text reads. Then forwards over characters, as text reads.
   const char* limit =
@@ -221,8 +220,8 @@ std::optional<Address> AddressDomains::AddressAt(const char* begin,
         break;  // one form for both spellings of a domain beyond ASCII
     }
   }
-  const std::string* const form =
-      OneFormOf(std::string_view(at + 1, static_cast<std::size_t>(stop - at - 1)));
+  const std::string* const form = OneFormOf(
+      std::string_view(at + 1, static_cast<std::size_t>(stop - at - 1)));
   if (form == nullptr) return std::nullopt;
   const std::size_t last_dot = form->rfind('.');
   if (last_dot == std::string::npos ||

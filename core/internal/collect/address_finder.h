@@ -146,8 +146,8 @@ class AddressFinder {
 
 template <typename Found>
 void AddressFinder::FindBetween(const char* begin, const char* from,
-                                const char* to, const char* end,
-                                Found&& found, bool open_after) {
+                                const char* to, const char* end, Found&& found,
+                                bool open_after) {
   for (const char* at = from; at < to; ++at) {
     at = static_cast<const char*>(
         std::memchr(at, '@', static_cast<std::size_t>(to - at)));

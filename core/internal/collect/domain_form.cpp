@@ -152,8 +152,8 @@ bool JoinersFit(std::u32string_view label) {
     if (i > 0 && CombiningClassOf(label[i - 1]) == kVirama) continue;
     if (label[i] == kZeroWidthJoiner) return false;
     std::size_t before = i;
-    while (before > 0 &&
-           unicode::JoiningOf(label[before - 1]) == unicode::kJoiningTransparent)
+    while (before > 0 && unicode::JoiningOf(label[before - 1]) ==
+                             unicode::kJoiningTransparent)
       --before;
     std::size_t after = i + 1;
     while (after < label.size() &&
@@ -266,8 +266,8 @@ bool LowerPlain(std::string_view text, std::string& form) {
       continue;
     }
     const Decoded utf8 = DecodeUtf8(text.substr(at, 4));
-    const char32_t c = utf8.length != 0 ? utf8.code_point
-                                        : Windows1252Character(byte);
+    const char32_t c =
+        utf8.length != 0 ? utf8.code_point : Windows1252Character(byte);
     if ((PropertiesOf(c) & kPlain) != kPlain || c == kZeroWidthJoiner ||
         c == kZeroWidthNonJoiner) {
       return false;
@@ -338,8 +338,9 @@ std::string AsciiForm(std::string_view domain) {
     if (end == std::string_view::npos) end = domain.size();
     const std::string_view label = domain.substr(start, end - start);
     if (start != 0) ascii += '.';
-    if (std::all_of(label.begin(), label.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (std::all_of(label.begin(), label.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x80;
+        })) {
       ascii += label;
     } else {
       ascii += "xn--" + EncodePunycode(CodePointsOf(label));
