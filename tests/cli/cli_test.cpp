@@ -426,6 +426,7 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_NE(help.out.find("Beispiele:"), std::string::npos);
   EXPECT_NE(help.out.find("\"example.com gmx.de web.de\""), std::string::npos);
   EXPECT_NE(help.out.find("-a, --addresses"), std::string::npos);
+  EXPECT_NE(help.out.find("--punycode"), std::string::npos);
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("domainsammler-cli ", 0), 0u);

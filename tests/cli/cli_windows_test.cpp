@@ -139,6 +139,23 @@ TEST_F(CliWindowsTest, NamesBeyondTheCodePageWorkEverywhere) {
             (Lines{"Kundenliste Müller.txt", "Ärger ½.csv"}));
 }
 
+// A name typed on the command line in any script is one domain in its one
+// form; one that names no domain is a wrong call, named in German.
+TEST_F(CliWindowsTest, ExceptionsTypedInAnyScriptTakeTheOneForm) {
+  const std::string addresses =
+      File("a.txt", "a@pozna\xC5\x84.pl b@inne.pl c@MU\xCC\x88LLER.de\r\n");
+  const Outcome ascii =
+      Run({"-a", "--punycode", "-x", "POZNA\xC5\x83.pl", addresses});
+  EXPECT_EQ(ascii.exit_code, 0u) << ascii.err;
+  EXPECT_EQ(ascii.out, "inne.pl\r\nxn--mller-kva.de\r\n");
+  const Outcome wrong = Run({"-a", "-x", "\xE2\x82\xAC.pl", addresses});
+  EXPECT_EQ(wrong.exit_code, 2u);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err,
+            "domainsammler-cli: die Ausnahme \xE2\x80\x9E\xE2\x82\xAC.pl"
+            "\xE2\x80\x9C nennt keine Domain.\r\n");
+}
+
 // German and whole, also where a name holds umlauts; the old list stays.
 TEST_F(CliWindowsTest, FailuresAreToldInGermanAndWriteNothing) {
   const std::string good = File("gut.txt", "a@neu.org\r\n");
