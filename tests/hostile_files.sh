@@ -75,12 +75,13 @@ grep -q $'^gleich.de\r$' "$work/ats.out" && grep -q $'^vorne.org\r$' "$work/ats.
 awk 'BEGIN {
   for (i = 1; i <= 1000000; i++) printf "u%d@d%d.de ", i, i
   printf "\n"
-  for (l = 0; l < 200000; l++) {
+  for (l = 0; l < 400000; l++) {
     for (i = 0; i < 20; i++) printf "a@l%d.de ", i
     printf "\n"
   }
 }' >"$work/wide.txt"
-timeout 60 "$cli" -a -x '' -o "$work/wide.out" "$work/wide.txt" ||
+# Some 3 s; clearing the wide line's set after every line took 50 s.
+timeout 30 "$cli" -a -x '' -o "$work/wide.out" "$work/wide.txt" ||
   fail "address mode slowed down after a wide line"
 [[ $(wc -l <"$work/wide.out") -eq 1000020 ]] ||
   fail "the wide line and its followers gave $(wc -l <"$work/wide.out") domains"
