@@ -53,13 +53,14 @@ constexpr std::array<bool, 256> kEndsLocalPart = [] {
   return ends;
 }();
 
-bool InDomainBeyondAscii(char32_t code) {
-  return (unicode::PropertiesOf(code) & (unicode::kValid | unicode::kMapped)) !=
-         0;
-}
+// A character of address text and its size in bytes.
+struct AddressCharacter {
+  char32_t code;
+  std::size_t size;
+};
 
-}  // namespace
-
+// The character at `at`: a complete, valid UTF-8 sequence where there is
+// one, else the byte read as Windows-1252. REQUIRES: at < end.
 AddressCharacter AddressCharacterAt(const char* at, const char* end) {
   const auto byte = static_cast<unsigned char>(*at);
   if (byte < 0x80) return {byte, 1};
@@ -69,15 +70,18 @@ AddressCharacter AddressCharacterAt(const char* at, const char* end) {
   return {Windows1252Character(byte), 1};
 }
 
+// Whether an address's local part may hold `c`.
 bool InLocalPart(AddressCharacter c) {
   return c.code < 0x80 ? (kAsciiRoles[c.code] & kLocal) != 0
                        : (unicode::PropertiesOf(c.code) & unicode::kWord) != 0;
 }
 
-bool InDomain(AddressCharacter c) {
-  return c.code < 0x80 ? (kAsciiRoles[c.code] & kDomain) != 0
-                       : InDomainBeyondAscii(c.code);
+bool InDomainBeyondAscii(char32_t code) {
+  return (unicode::PropertiesOf(code) & (unicode::kValid | unicode::kMapped)) !=
+         0;
 }
+
+}  // namespace
 
 bool SeparatesAddresses(char byte) {
   const auto code = static_cast<unsigned char>(byte);
@@ -268,14 +272,15 @@ bool AddressFinder::FirstInLine(const Address& address, const char* at) {
       return false;
     }
   }
-  std::string_view key = Keep(address.local_part, at, address.domain);
-  if (seen_count_ < kFewSeen) {
+  // The few are compared as they stand; hashed, the local part is in
+  // lower case.
+  const bool hashed = seen_count_ >= kFewSeen;
+  const std::string_view key =
+      Keep(address.local_part, at, address.domain, hashed);
+  if (!hashed) {
     seen_few_[seen_count_++] = key;
     return true;
   }
-  // Hashed, the local part is in lower case; the few compare it as it is.
-  char* const local = const_cast<char*>(key.data());
-  AsciiLower(local, local + (at - address.local_part));
   if (!seen_many_.insert(key).second) {
     Unkeep(key);
     return false;
@@ -294,7 +299,8 @@ void AddressFinder::LetGoOfWideLine() {
 }
 
 std::string_view AddressFinder::Keep(const char* local_part, const char* at,
-                                     std::string_view domain) {
+                                     std::string_view domain,
+                                     bool lower_local_part) {
   const auto local_size = static_cast<std::size_t>(at - local_part);
   const std::size_t size = local_size + 1 + domain.size();
   // An address, a local part and a domain, is far smaller than a block.
@@ -304,6 +310,7 @@ std::string_view AddressFinder::Keep(const char* local_part, const char* at,
   }
   char* const key = kept_blocks_.back().get() + kept_used_;
   std::memcpy(key, local_part, local_size + 1);  // with its "@"
+  if (lower_local_part) AsciiLower(key, key + local_size);
   std::memcpy(key + local_size + 1, domain.data(), domain.size());
   kept_used_ += size;
   return {key, size};

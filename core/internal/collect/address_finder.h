@@ -35,20 +35,6 @@ inline constexpr std::size_t kMaxLocalPart = 64;  // characters
 // characters of any script take.
 inline constexpr std::size_t kLocalSearch = 1024;
 
-// A character of address text and its size in bytes.
-struct AddressCharacter {
-  char32_t code;
-  std::size_t size;
-};
-
-// The character at `at`: a complete, valid UTF-8 sequence where there is
-// one, else the byte read as Windows-1252. REQUIRES: at < end.
-AddressCharacter AddressCharacterAt(const char* at, const char* end);
-
-// Whether an address's local part may hold `c`; whether its domain may.
-bool InLocalPart(AddressCharacter c);
-bool InDomain(AddressCharacter c);
-
 // Whether `byte` can stand in no address, so that text can be cut there
 // without cutting an address: ASCII other than what local parts and
 // domains use, and the line ends.
@@ -124,7 +110,7 @@ class AddressFinder {
   // A copy of the address [local_part, at) and `domain`, kept until the
   // line ends or Unkeep().
   std::string_view Keep(const char* local_part, const char* at,
-                        std::string_view domain);
+                        std::string_view domain, bool lower_local_part);
   void Unkeep(std::string_view key) { kept_used_ -= key.size(); }
   // Empties what a line of many addresses filled. A set grown by a wide
   // line is let go, not cleared: clearing costs its size, which every
