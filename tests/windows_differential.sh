@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under wine gives the Linux program's output byte for
 # byte: on both generated shapes, on random bytes and lines, with
-# exceptions, and on standard input from a pipe.
+# exceptions, in address mode on an export and on addresses of many scripts,
+# and on standard input from a pipe.
 #
 #   windows_differential.sh LINUX_CLI WINDOWS_CLI GENERATOR [LINES]
 set -euo pipefail
@@ -57,6 +58,34 @@ for _ in range(r.randrange(1, 3000)):
 sys.stdout.buffer.write(bytes(out))
 PY
   same "random file $seed" -x 'a.b b@' "$work/random-$seed.txt"
+done
+
+# Address mode: the one form of a domain comes from tables made on each
+# system, so both must agree on every spelling.
+"$generator" "$work/csv.txt" $((lines / 10)) 7 csv >/dev/null
+same "csv, $((lines / 10)) lines, address mode" -a -c "$work/csv.txt"
+for seed in $(seq 1 10); do
+  python3 - "$seed" >"$work/scripts-$seed.txt" <<'PY'
+import random, sys
+r = random.Random(int(sys.argv[1]))
+pieces = ["a", "B", "m\u00fc", "mu\u0308", "STRA\u1e9e", "\u00df", "\u03a3",
+          "\u03c2", "\uff46", "xn--mller-kva", "XN--", "\u5b57", "\u0915\u094d",
+          "\u200d", "\u200c", "\U0001f600", "\ufeff", "-", ".", "\u3002", "\u0130",
+          "\u0131", "\u0644\u0627", "\u0301"]
+tlds = ["de", "com", "pl", "\u0440\u0444", "xn--p1ai", "jp", "\u4e2d\u56fd"]
+out = []
+for _ in range(r.randrange(1, 2000)):
+    line = []
+    for _ in range(r.randrange(1, 5)):
+        local = "".join(r.choice(["x", "Y", "\u00e4", "."]) for _ in range(r.randrange(1, 4)))
+        domain = "".join(r.choice(pieces) for _ in range(r.randrange(1, 6)))
+        line.append(local + "@" + domain + "." + r.choice(tlds) + r.choice(["", " ", ";", "\U0001f600", "."]))
+    out.append(" ".join(line))
+data = "\r\n".join(out).encode("utf-8", "surrogatepass")
+sys.stdout.buffer.write(data)
+PY
+  same "addresses of many scripts $seed" -a -c -x 'XN--MLLER-KVA.DE' "$work/scripts-$seed.txt"
+  same "the same in ASCII form $seed" -a --punycode -x '' "$work/scripts-$seed.txt"
 done
 
 # Standard input from a pipe, between two files.
