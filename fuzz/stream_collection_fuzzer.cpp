@@ -32,6 +32,7 @@
 #include "core/internal/collect/text_collection.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
+#include "tests/support/idna_oracle.h"
 
 namespace {
 
@@ -64,67 +65,15 @@ namespace model {
 // The model reads characters, cases and domain names through ICU alone:
 // nothing of the code it checks.
 
-// ICU's UTS #46 processing, non-transitional, with the joiner rule.
-UIDNA* Idna() {
-  static UIDNA* const idna = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    UIDNA* made = uidna_openUTS46(
-        UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_NONTRANSITIONAL_TO_ASCII |
-            UIDNA_CHECK_CONTEXTJ | UIDNA_USE_STD3_RULES,
-        &error);
-    Check(U_SUCCESS(error));
-    return made;
-  }();
-  return idna;
-}
-
-// ICU's Unicode form of `name`, also checked as its ASCII form; "" where
-// either finds an error other than "--" in a label's third place.
+// ICU's form of `name`; "" where it is none.
 std::string IcuForm(const std::string& name) {
-  char out[2048];
-  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  UErrorCode error = U_ZERO_ERROR;
-  uidna_nameToASCII_UTF8(Idna(), name.data(), static_cast<int32_t>(name.size()),
-                         out, sizeof out, &info, &error);
-  const auto errors = [&info] {
-    return info.errors & ~static_cast<std::uint32_t>(UIDNA_ERROR_HYPHEN_3_4);
-  };
-  if (U_FAILURE(error) || errors() != 0) return "";
-  info = UIDNA_INFO_INITIALIZER;
-  const int32_t size = uidna_nameToUnicodeUTF8(
-      Idna(), name.data(), static_cast<int32_t>(name.size()), out, sizeof out,
-      &info, &error);
-  if (U_FAILURE(error) || errors() != 0) return "";
-  return std::string(out, static_cast<std::size_t>(size));
+  static const test::IcuIdna icu;
+  return icu.Form(name);
 }
 
 bool IsLetterMarkDigit(UChar32 c) {
   return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) !=
          0;
-}
-
-// Whether IDNA2008 (RFC 5892) refuses `c`: all but letters, digits and
-// non-enclosing marks, and a few of those by the RFC's own table.
-bool Idna2008Refuses(UChar32 c) {
-  constexpr UChar32 kRefused[] = {0x0640, 0x07FA, 0x302E, 0x302F, 0x3031,
-                                  0x3032, 0x3033, 0x3034, 0x3035, 0x303B};
-  constexpr std::uint32_t kLetterDigits =
-      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK | U_GC_LM_MASK |
-      U_GC_MN_MASK | U_GC_MC_MASK;
-  return (c >= 0x80 && (U_MASK(u_charType(c)) & kLetterDigits) == 0) ||
-         std::find(std::begin(kRefused), std::end(kRefused), c) !=
-             std::end(kRefused);
-}
-
-// Whether a form holds a code point that IDNA2008 refuses, or "." where
-// that is no separator.
-bool HasRefused(const std::string& form) {
-  for (int32_t at = 0; at < static_cast<int32_t>(form.size());) {
-    UChar32 c;
-    U8_NEXT(form.data(), at, static_cast<int32_t>(form.size()), c);
-    if (c != '.' && c != '-' && Idna2008Refuses(c)) return true;
-  }
-  return false;
 }
 
 bool IsFullStop(UChar32 c) {
@@ -150,7 +99,7 @@ bool InDomain(UChar32 c) {
     name += "b";
     const std::string form = IcuForm(name);
     at->second = IsLetterMarkDigit(c) && !form.empty() && form != "ab" &&
-                 !HasRefused(form);
+                 !test::HasRefused(form);
   }
   return at->second;
 }
@@ -213,7 +162,8 @@ std::string DomainOf(const std::vector<Character>& chars, std::size_t begin,
   }
   const std::string form = IcuForm(text);
   const std::size_t dot = form.rfind('.');
-  if (form.empty() || HasRefused(form) || dot == std::string::npos) return {};
+  if (form.empty() || test::HasRefused(form) || dot == std::string::npos)
+    return {};
   return core::internal::IsTopLevelDomain(form.substr(dot + 1)) ? form : "";
 }
 
@@ -273,7 +223,8 @@ bool Excluded(const std::string& domain, std::string_view exceptions) {
       text.append(bytes, static_cast<std::size_t>(size));
     }
     const std::string form = IcuForm(text);
-    if (!word.empty() && !form.empty() && !HasRefused(form)) named.insert(form);
+    if (!word.empty() && !form.empty() && !test::HasRefused(form))
+      named.insert(form);
     word.clear();
   }
   for (std::string rest = domain;;) {

@@ -114,7 +114,9 @@ def read(ucd):
         for code in code_range(fields[0]):
             age[code] = tuple(int(part) for part in fields[1].split("."))
     corrected = {int(fields[0], 16) for fields in
-                 records(os.path.join(ucd, "NormalizationCorrections.txt"))}
+                 records(os.path.join(ucd, "NormalizationCorrections.txt"))
+                 if tuple(int(part) for part in fields[3].split(".")) >
+                 (3, 2, 0)}
     joining = {}
     for fields in records(os.path.join(ucd, "extracted",
                                        "DerivedJoiningType.txt")):

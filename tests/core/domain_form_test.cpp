@@ -9,13 +9,10 @@
 #include "core/internal/base/windows_1252.h"
 
 #ifdef DOMAINSAMMLER_TEST_ICU
-#include <unicode/uchar.h>
-#include <unicode/uidna.h>
-
-#include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <memory>
+
+#include "tests/support/idna_oracle.h"
 #endif
 
 namespace core::internal {
@@ -160,58 +157,11 @@ TEST(DomainFormTest, PunycodeOfTheRfcSamples) {
 
 #ifdef DOMAINSAMMLER_TEST_ICU
 
-// ICU's UTS #46 processing with the options the one form follows.
-class Icu {
- public:
-  Icu() {
-    UErrorCode error = U_ZERO_ERROR;
-    idna_.reset(uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_UNICODE |
-                                    UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                    UIDNA_CHECK_CONTEXTJ | UIDNA_USE_STD3_RULES,
-                                &error));
-    EXPECT_TRUE(U_SUCCESS(error));
-  }
-
-  // The Unicode form, or "" where ICU finds an error; "--" in the third
-  // and fourth place is one only to the old IDNA2003 rule, not to the DNS
-  // or to this program.
-  std::string Form(const std::string& name) const {
-    char out[1024];
-    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    UErrorCode error = U_ZERO_ERROR;
-    const int32_t size = uidna_nameToUnicodeUTF8(
-        idna_.get(), name.data(), static_cast<int32_t>(name.size()), out,
-        sizeof out, &info, &error);
-    if (U_FAILURE(error) || Errors(info) != 0) return "";
-    return Ascii(name).empty()
-               ? ""
-               : std::string(out, static_cast<std::size_t>(size));
-  }
-
-  std::string Ascii(const std::string& name) const {
-    char out[1024];
-    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    UErrorCode error = U_ZERO_ERROR;
-    const int32_t size = uidna_nameToASCII_UTF8(
-        idna_.get(), name.data(), static_cast<int32_t>(name.size()), out,
-        sizeof out, &info, &error);
-    if (U_FAILURE(error) || Errors(info) != 0) return "";
-    return std::string(out, static_cast<std::size_t>(size));
-  }
-
- private:
-  static std::uint32_t Errors(const UIDNAInfo& info) {
-    return info.errors & ~static_cast<std::uint32_t>(UIDNA_ERROR_HYPHEN_3_4);
-  }
-
-  struct Close {
-    void operator()(UIDNA* idna) const { uidna_close(idna); }
-  };
-  std::unique_ptr<UIDNA, Close> idna_;
-};
+using test::IcuIdna;
+using test::Idna2008Refuses;
 
 TEST(DomainFormIcuTest, SpellingsAreIcusAnswers) {
-  const Icu icu;
+  const IcuIdna icu;
   for (const Spelling& s : kSpellings) {
     if (s.unlike_icu || s.what == std::string("Windows-1252")) continue;
     EXPECT_EQ(icu.Form(s.text), s.form) << s.what;
@@ -221,25 +171,12 @@ TEST(DomainFormIcuTest, SpellingsAreIcusAnswers) {
   }
 }
 
-// Whether IDNA2008 (RFC 5892) refuses `c`, by ICU's general category:
-// only letters, digits and non-enclosing marks are valid, and a few of
-// those the RFC's own table refuses.
-bool Idna2008Refuses(char32_t c) {
-  constexpr char32_t kRefused[] = {0x0640, 0x07FA, 0x302E, 0x302F, 0x3031,
-                                   0x3032, 0x3033, 0x3034, 0x3035, 0x303B};
-  constexpr std::uint32_t kLetterDigits =
-      U_GC_LL_MASK | U_GC_LU_MASK | U_GC_LO_MASK | U_GC_ND_MASK | U_GC_LM_MASK |
-      U_GC_MN_MASK | U_GC_MC_MASK;
-  return (U_MASK(u_charType(static_cast<UChar32>(c))) & kLetterDigits) == 0 ||
-         std::find(std::begin(kRefused), std::end(kRefused), c) !=
-             std::end(kRefused);
-}
-
 // Each code point between two letters: kept, mapped or refused as ICU does
-// it; but UTS #46 keeps some symbols, punctuation and enclosing marks that
-// IDNA2008 refuses, and drops some invisible ones: those end a domain here.
+// it; but UTS #46 keeps some code points that IDNA2008 refuses (symbols,
+// punctuation, enclosing marks, conjoining Hangul jamo, the RFC's
+// ignorable blocks), and drops some invisible ones: those end a domain here.
 TEST(DomainFormIcuTest, EveryCodePointAsIcuHasIt) {
-  const Icu icu;
+  const IcuIdna icu;
   std::size_t compared = 0;
   std::size_t refused = 0;
   for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
@@ -252,10 +189,8 @@ TEST(DomainFormIcuTest, EveryCodePointAsIcuHasIt) {
     ++compared;
     if (ours == theirs) continue;
     // What UTS #46 maps to nothing ends a domain here, as U+FEFF does.
-    const std::u32string mapped = CodePointsOf(theirs);
     if (ours.empty() &&
-        (theirs == "ab.de" || Idna2008Refuses(c) ||
-         std::any_of(mapped.begin(), mapped.end(), Idna2008Refuses))) {
+        (theirs == "ab.de" || Idna2008Refuses(c) || test::HasRefused(theirs))) {
       ++refused;
       continue;
     }
@@ -269,7 +204,7 @@ TEST(DomainFormIcuTest, EveryCodePointAsIcuHasIt) {
 // Every rule of the Public Suffix List, in its own form, in capitals, and
 // in ICU's ASCII form.
 TEST(DomainFormIcuTest, EveryPublicSuffixAsIcuHasIt) {
-  const Icu icu;
+  const IcuIdna icu;
   std::ifstream list("/usr/share/publicsuffix/public_suffix_list.dat");
   ASSERT_TRUE(list) << "install Debian's publicsuffix";
   std::size_t compared = 0;
