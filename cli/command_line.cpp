@@ -25,6 +25,7 @@ enum LongOnly {
 constexpr option kOptions[] = {
     {"addresses", no_argument, nullptr, 'a'},
     {"count", no_argument, nullptr, 'c'},
+    {"group", no_argument, nullptr, 'g'},
     {"by-count", no_argument, nullptr, kByCountOption},
     {"csv", no_argument, nullptr, kCsvOption},
     {"no-freemail", no_argument, nullptr, kNoFreeMailOption},
@@ -118,6 +119,15 @@ std::string HelpText() {
          "                         verschiedene Adresse einer Zeile einmal, "
          "ohne -a\n"
          "                         jede Zeile\n"
+         "  -g, --group            fasst Subdomains unter ihrer Domain "
+         "zusammen, wie die\n"
+         "                         Public Suffix List sie abgrenzt: "
+         "vertrieb.firma.de und\n"
+         "                         mail.firma.de zählen als firma.de, "
+         "kunde.firma.co.uk\n"
+         "                         als firma.co.uk; Ausnahmen gelten für die "
+         "Domain, wie\n"
+         "                         sie gefunden wurde\n"
          "      --by-count         sortiert nach dieser Anzahl, die "
          "häufigste zuerst\n"
          "      --csv              schreibt eine CSV-Datei für Excel: "
@@ -165,7 +175,7 @@ std::string HelpText() {
          "  domainsammler-cli -x " +
          Quoted("firma.de gmx.de") +
          " -o domains.txt kunden.txt lieferanten.txt\n"
-         "  domainsammler-cli -a --no-freemail -c --by-count "
+         "  domainsammler-cli -a --no-freemail -g -c --by-count "
          "outlook-export.csv\n"
          "  domainsammler-cli -a -c --csv -o domains.csv kontakte.csv\n"
          "  domainsammler-cli -x " +
@@ -195,7 +205,7 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
   opterr = 0;
   for (;;) {
     const int parsed = optind;
-    const int option = getopt_long(argc, argv, "-:acx:X:o:", kOptions, nullptr);
+    const int option = getopt_long(argc, argv, "-:acgx:X:o:", kOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 1:
@@ -206,6 +216,9 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
         break;
       case 'c':
         count = true;
+        break;
+      case 'g':
+        request.collect.group = true;
         break;
       case kByCountOption:
         request.order = core::DomainOrder::kByCount;

@@ -16,6 +16,13 @@ struct CollectOptions {
   // Leaves out the free-mail domains (FreeMailDomains()) and their
   // subdomains.
   bool without_free_mail = false;
+  // Puts each found domain in the list as its registrable domain by the
+  // Public Suffix List, so that "vertrieb.firma.de" and "mail.firma.de"
+  // count as "firma.de" and "kunde.firma.co.uk" as "firma.co.uk". A domain
+  // that is a public suffix itself, and a text of the default mode that is
+  // no domain, stay as they are. The exceptions still judge the domain as
+  // found.
+  bool group = false;
 };
 
 }  // namespace core

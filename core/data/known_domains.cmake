@@ -1,14 +1,19 @@
-# Writes OUT, a C++ source that holds the top-level domains of the Public
-# Suffix List at PSL (the last label of every rule, and the ASCII form the
-# list names beside each internationalised one), its date, and the free-mail
-# domains of FREE_MAIL, each list sorted byte by byte.
+# Writes OUT, a C++ source that holds the rules of the Public Suffix List at
+# PSL, as the list writes them; its top-level domains (the last label of
+# every rule, and the ASCII form the list names beside each
+# internationalised one); its date; and the free-mail domains of FREE_MAIL.
+# The two lists of domains are sorted byte by byte.
 file(STRINGS ${PSL} psl_lines ENCODING UTF-8)
 set(tlds)
+set(rules)
 foreach(line IN LISTS psl_lines)
   string(STRIP "${line}" line)
   if(line MATCHES "^// (xn--[a-z0-9-]+)[ (]")
     list(APPEND tlds ${CMAKE_MATCH_1})
   elseif(NOT line STREQUAL "" AND NOT line MATCHES "^//")
+    # A rule ends at its first white space.
+    string(REGEX REPLACE "[ \t].*" "" line "${line}")
+    list(APPEND rules ${line})
     string(REGEX REPLACE "^.*\\." "" label "${line}")
     string(REGEX REPLACE "^[!*]" "" label "${label}")
     if(NOT label STREQUAL "")
@@ -43,6 +48,8 @@ function(as_array name)
   set(array "${text}" PARENT_SCOPE)
 endfunction()
 
+as_array(kPublicSuffixRules ${rules})
+set(rule_array "${array}")
 as_array(kTopLevelDomains ${tlds})
 set(tld_array "${array}")
 as_array(kFreeMailDomains ${free_mail})
@@ -53,10 +60,14 @@ file(WRITE ${OUT}.new
 namespace core::internal {
 namespace {
 
+${rule_array}
 ${tld_array}
 ${array}
 }  // namespace
 
+std::span<const std::string_view> PublicSuffixRules() {
+  return kPublicSuffixRules;
+}
 std::span<const std::string_view> TopLevelDomains() { return kTopLevelDomains; }
 std::span<const std::string_view> FreeMailDomains() { return kFreeMailDomains; }
 std::string_view PublicSuffixListDate() { return \"${psl_date}\"; }

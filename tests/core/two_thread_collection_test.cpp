@@ -87,11 +87,11 @@ std::string AddressText(std::size_t count, std::set<std::string>* domains) {
 enum class Path { kLoaded, kStreamed };
 
 void Collect(Path path, const std::string& text, StringList& result,
-             const TwoThreadRule& rule) {
+             const TwoThreadRule& rule, const CollectOptions& options = {}) {
   if (path == Path::kLoaded) {
     StringList addresses;
     LoadLinesFromText(addresses, text);
-    internal::CollectFromList(addresses, "gmx.de", result, {}, rule);
+    internal::CollectFromList(addresses, "gmx.de", result, {}, rule, options);
     return;
   }
   static const test::TempDir dir;
@@ -100,7 +100,7 @@ void Collect(Path path, const std::string& text, StringList& result,
   const internal::UniqueFile file = internal::OpenForReading(file_name);
   ASSERT_TRUE(file.valid());
   internal::CollectFromDescriptor(file.get(), "x", "gmx.de", result, rule.piece,
-                                  rule);
+                                  rule, options);
 }
 
 class TwoThreadCollectionTest : public testing::TestWithParam<Path> {};
@@ -178,6 +178,39 @@ TEST_P(TwoThreadCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
     Collect(GetParam(), text, expected, one_thread);
     Collect(GetParam(), text, got, two_threads);
     EXPECT_EQ(Entries(got), Entries(expected)) << "round " << round;
+  }
+}
+
+// Grouped, each thread files a domain under the shard of the registrable
+// domain it joins as, and the counts add up across both halves.
+TEST_P(TwoThreadCollectionTest, GroupingInTwoThreadsAddsWhatOneThreadAdds) {
+  std::mt19937 random(7);
+  const char* const hosts[] = {"", "mail.", "vertrieb.", "a.b.", "x.GMX."};
+  const char* const domains[] = {"firma.de", "firma.co.uk", "b.github.io",
+                                 "co.uk", "gmx.de"};
+  std::string text;
+  for (int line = 0; line < 20'000; ++line) {
+    text += "p" + std::to_string(line) + "@" + hosts[random() % 5] +
+            domains[random() % 5] + "\n";
+  }
+  const TwoThreadRule one_thread{.least_text = SIZE_MAX,
+                                 .least_chunk = SIZE_MAX};
+  const TwoThreadRule two_threads{
+      .least_text = 0, .least_chunk = 1, .piece = 4096};
+  const CollectOptions grouped{.group = true};
+  StringList expected(StringList::Order::kSorted, StringList::kMaxEntries,
+                      StringList::Counting::kTimesMet);
+  StringList got(StringList::Order::kSorted, StringList::kMaxEntries,
+                 StringList::Counting::kTimesMet);
+  Collect(GetParam(), text, expected, one_thread, grouped);
+  Collect(GetParam(), text, got, two_threads, grouped);
+  ASSERT_EQ(Entries(got), Entries(expected));
+  EXPECT_EQ(Entries(got),
+            (Lines{"b.co.uk", "b.github.io", "co.uk", "firma.co.uk",
+                   "firma.de", "gmx.co.uk", "gmx.de",
+                   "mail.co.uk", "vertrieb.co.uk"}));
+  for (std::size_t i = 0; i < got.Count(); ++i) {
+    EXPECT_EQ(got.TimesMet(i), expected.TimesMet(i)) << got[i];
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "core/internal/collect/address_finder.h"
 #include "core/internal/collect/domain_batch.h"
+#include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_sieve.h"
 #include "core/internal/store/string_list_impl.h"
 
@@ -24,11 +26,22 @@ void CollectAddressesFromLines(const StringListImpl& lines, DomainBatch& batch,
 // hashed, ready for a DomainSieve.
 class FoundDomains {
  public:
+  // `grouping`, null where the run does not group, must outlive this.
+  explicit FoundDomains(const DomainGrouping* grouping)
+      : grouping_(grouping) {}
+
   void Clear() {
     bytes_.clear();
     ends_.clear();
   }
+  // Grouped here, in the thread that finds: the one that sifts has the
+  // list to look up.
   void Offer(std::string_view domain) {
+    if (grouping_ != nullptr) {
+      const std::optional<std::string_view> joins = grouping_->JoinsAs(domain);
+      if (!joins) return;
+      domain = *joins;
+    }
     bytes_ += domain;
     ends_.push_back(bytes_.size());
   }
@@ -40,6 +53,7 @@ class FoundDomains {
   std::string bytes_;
   std::vector<std::size_t> ends_;
   std::vector<Candidate> candidates_;
+  const DomainGrouping* const grouping_;
 };
 
 // Finds the addresses of text that comes in consecutive pieces, a stream's,

@@ -5,8 +5,10 @@
 namespace core::internal {
 
 DomainBatch::DomainBatch(const DomainExclusion& exclusion,
-                         StringListImpl& result)
+                         StringListImpl& result,
+                         const DomainGrouping* grouping)
     : sieve_(exclusion, result, DomainSieve::Adding::kAppend),
+      grouping_(grouping),
       candidates_(std::make_unique<Candidate[]>(kCapacity)),
       scratch_(std::make_unique<char[]>(kCapacity * kMaxDomainLength)) {}
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_sieve.h"
 #include "core/internal/store/string_list_impl.h"
@@ -17,9 +18,11 @@ namespace core::internal {
 // the sieve together, so that its lookups overlap.
 class DomainBatch {
  public:
-  // `exclusion` and `result` must outlive the batch; merge the result
-  // (MergeOnExit) after Flush().
-  DomainBatch(const DomainExclusion& exclusion, StringListImpl& result);
+  // `exclusion`, `result` and `grouping`, null where the run does not
+  // group, must outlive the batch; merge the result (MergeOnExit) after
+  // Flush().
+  DomainBatch(const DomainExclusion& exclusion, StringListImpl& result,
+              const DomainGrouping* grouping);
   DomainBatch(const DomainBatch&) = delete;
   DomainBatch& operator=(const DomainBatch&) = delete;
 
@@ -27,8 +30,10 @@ class DomainBatch {
   // kMaxDomainLength bytes; it is copied. Throws like StringListImpl::Append.
   void Offer(std::string_view raw_domain) {
     char* folded = scratch_.get() + size_ * kMaxDomainLength;
-    candidates_[size_] = {std::string_view(folded, raw_domain.size()),
-                          FoldDomainInto(raw_domain, folded)};
+    Candidate& candidate = candidates_[size_];
+    candidate = {std::string_view(folded, raw_domain.size()),
+                 FoldDomainInto(raw_domain, folded)};
+    if (grouping_ != nullptr && !grouping_->Group(candidate)) return;
     if (++size_ == kCapacity) Flush();
   }
 
@@ -39,6 +44,7 @@ class DomainBatch {
   static constexpr std::size_t kCapacity = 1024;
 
   DomainSieve sieve_;
+  const DomainGrouping* const grouping_;
   std::unique_ptr<Candidate[]> candidates_;
   std::unique_ptr<char[]> scratch_;
   std::size_t size_ = 0;

@@ -31,6 +31,10 @@ class DomainExclusion {
   // Throws std::bad_alloc.
   DomainExclusion(std::string_view exceptions, const CollectOptions& options,
                   const StringListImpl& result);
+  // Leaves nothing out, and takes every held entry as passed: for sieves
+  // whose domains were judged before.
+  struct Nothing {};
+  explicit DomainExclusion(Nothing) : held_passed_(true) {}
   DomainExclusion(const DomainExclusion&) = delete;
   DomainExclusion& operator=(const DomainExclusion&) = delete;
 

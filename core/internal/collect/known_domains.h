@@ -9,6 +9,10 @@
 // to fetch.
 namespace core::internal {
 
+// The rules of the Public Suffix List as it writes them, in its order:
+// "de", "co.uk", "*.ck", "!www.ck", "github.io", each in lower case and NFC.
+std::span<const std::string_view> PublicSuffixRules();
+
 // The top-level domains of the Public Suffix List, in both the Unicode and
 // the ASCII ("xn--") form of the internationalised ones.
 std::span<const std::string_view> TopLevelDomains();

@@ -15,6 +15,7 @@
 #include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/domain_batch.h"
 #include "core/internal/collect/domain_exclusion.h"
+#include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/io/file_io.h"
@@ -30,14 +31,15 @@ namespace {
 class ChunkScanner {
  public:
   ChunkScanner(const DomainExclusion& exclusion, StringListImpl& result,
-               std::size_t chunk_size, const TwoThreadRule& rule)
-      : result_(result), one_(exclusion, result), scanner_(one_) {
+               const DomainGrouping* grouping, std::size_t chunk_size,
+               const TwoThreadRule& rule)
+      : result_(result), one_(exclusion, result, grouping), scanner_(one_) {
     if (chunk_size < rule.least_chunk ||
         !MayAddInTwoThreads(result, chunk_size + 1)) {
       return;
     }
     if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      two_.emplace(exclusion, result, std::move(helper));
+      two_.emplace(exclusion, result, grouping, std::move(helper));
     }
   }
 
@@ -149,7 +151,8 @@ std::size_t ReadFirstChunk(NativeFile file, char* into, std::size_t size,
 class AddressChunks {
  public:
   AddressChunks(NativeFile file, const std::string& name,
-                const DomainExclusion& exclusion, StringListImpl& result,
+                const DomainExclusion& exclusion,
+                const DomainGrouping* grouping, StringListImpl& result,
                 std::size_t chunk_size);
 
   // Collects to the end of the file; returns whether it was UTF-16.
@@ -158,6 +161,7 @@ class AddressChunks {
  private:
   // A chunk and the domains found in it; two take turns.
   struct Slot {
+    explicit Slot(const DomainGrouping* grouping) : found(grouping) {}
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
     std::string decoded;
@@ -185,11 +189,13 @@ class AddressChunks {
 
 AddressChunks::AddressChunks(NativeFile file, const std::string& name,
                              const DomainExclusion& exclusion,
+                             const DomainGrouping* grouping,
                              StringListImpl& result, std::size_t chunk_size)
     : file_(file),
       name_(name),
       chunk_size_(chunk_size),
-      sieve_(exclusion, result, DomainSieve::Adding::kAppend) {
+      sieve_(exclusion, result, DomainSieve::Adding::kAppend),
+      slots_{Slot(grouping), Slot(grouping)} {
   for (Slot& slot : slots_) {
     // Room for a whole byte-order mark, however small the chunks.
     slot.bytes = std::make_unique<char[]>(std::max<std::size_t>(chunk_size, 2));
@@ -281,13 +287,17 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
     const MergeOnExit merge(domains);
     const DomainExclusion exclusion(exceptions, options, domains);
     const RecordOnExit record(exclusion, domains);
+    const DomainGrouping grouping(exclusion, options);
+    const DomainGrouping* const grouped = grouping.IfGrouping();
+    const DomainExclusion& sifted = grouping.SieveExclusion();
     if (options.addresses) {
-      AddressChunks chunks(file, name, exclusion, domains,
+      AddressChunks chunks(file, name, sifted, grouped, domains,
                            std::max<std::size_t>(chunk_size, 1));
       return chunks.Run();
     }
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
-    ChunkScanner scanner(exclusion, domains, buffer.chunk_size(), rule);
+    ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(),
+                         rule);
     const bool read_on = ReadOnPastTextEnd(file);
     bool text_goes_on = true;
     bool utf16 = false;

@@ -10,6 +10,7 @@
 #include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/domain_batch.h"
 #include "core/internal/collect/domain_exclusion.h"
+#include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/store/line_splitting.h"
@@ -40,6 +41,7 @@ void ScanInPieces(const LineTable& lines, Scanner& scanner, std::size_t piece,
 // the lines one by one would. On a failure what was added stays.
 void CollectFromLoadedText(const LineTable& lines,
                            const DomainExclusion& exclusion,
+                           const DomainGrouping* grouping,
                            StringListImpl& result, const Visited& visited,
                            const TwoThreadRule& rule) {
   if (lines.Count() == 0) return;
@@ -47,12 +49,12 @@ void CollectFromLoadedText(const LineTable& lines,
   if (lines.Text().size() >= rule.least_text &&
       MayAddInTwoThreads(result, lines.Count())) {
     if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      TwoThreadScan scan(exclusion, result, std::move(helper));
+      TwoThreadScan scan(exclusion, result, grouping, std::move(helper));
       ScanInPieces(lines, scan, piece, visited);
       return;
     }
   }
-  DomainBatch batch(exclusion, result);
+  DomainBatch batch(exclusion, result, grouping);
   DomainScanner scanner(batch);
   ScanInPieces(lines, scanner, piece, visited);
   batch.Flush();
@@ -74,21 +76,24 @@ void CollectFromList(const StringList& addresses, std::string_view exceptions,
     const MergeOnExit merge(domains);
     const DomainExclusion exclusion(exceptions, options, domains);
     const RecordOnExit record(exclusion, domains);
+    const DomainGrouping grouping(exclusion, options);
+    const DomainGrouping* const grouped = grouping.IfGrouping();
+    const DomainExclusion& sifted = grouping.SieveExclusion();
     // Each line adds at most one domain, and most lines do in address mode
     // too. Reserved up front, the list's table of entries is never copied
     // while it grows.
     domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
     if (options.addresses) {
-      DomainBatch batch(exclusion, domains);
+      DomainBatch batch(sifted, domains, grouped);
       CollectAddressesFromLines(lines, batch, visited);
       batch.Flush();
       return;
     }
     const LineTable& loaded = lines.loaded_lines();
-    CollectFromLoadedText(loaded, exclusion, domains, visited, rule);
+    CollectFromLoadedText(loaded, sifted, grouped, domains, visited, rule);
     if (loaded.Count() == count) return;
     // Entries added one by one go through the same rule, a line at a time.
-    DomainBatch batch(exclusion, domains);
+    DomainBatch batch(sifted, domains, grouped);
     for (std::size_t i = loaded.Count(); i < count; ++i) {
       if (i % kLinesPerReport == 0) visited(i);
       if (const auto raw = RawDomainOf(lines[i])) batch.Offer(*raw);

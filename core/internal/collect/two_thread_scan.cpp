@@ -36,10 +36,12 @@ void ShardedCandidates::Clear(std::size_t text_size) {
 
 TwoThreadScan::TwoThreadScan(const DomainExclusion& exclusion,
                              StringListImpl& result,
+                             const DomainGrouping* grouping,
                              std::unique_ptr<HelperThread> helper)
     : result_(result),
       shard_adds_(result),
-      halves_{Half(exclusion, result), Half(exclusion, result)},
+      halves_{Half(exclusion, result, grouping),
+              Half(exclusion, result, grouping)},
       helper_(std::move(helper)) {}
 
 bool TwoThreadScan::Scan(const char* begin, const char* end) {

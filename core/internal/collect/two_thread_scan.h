@@ -10,6 +10,7 @@
 
 #include "core/internal/base/helper_thread.h"
 #include "core/internal/base/prefetch.h"
+#include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/collect/domain_sieve.h"
@@ -43,6 +44,10 @@ bool MayAddInTwoThreads(StringListImpl& result, std::size_t most);
 // hashed, filed by shard (StringListImpl::ShardOf()) in line order.
 class ShardedCandidates {
  public:
+  // `grouping`, null where the run does not group, must outlive this.
+  explicit ShardedCandidates(const DomainGrouping* grouping)
+      : grouping_(grouping) {}
+
   // Empties, and makes room for the domains of `text_size` bytes of text
   // and of the unfinished line before them.
   void Clear(std::size_t text_size);
@@ -50,10 +55,11 @@ class ShardedCandidates {
   // Files a copy of the folded `raw_domain` under its shard.
   void Offer(std::string_view raw_domain) {
     char* folded = bytes_.get() + used_;
-    const std::uint64_t hash = FoldDomainInto(raw_domain, folded);
+    Candidate candidate = {std::string_view(folded, raw_domain.size()),
+                           FoldDomainInto(raw_domain, folded)};
     used_ += raw_domain.size();
-    shards_[StringListImpl::ShardOf(hash)].push_back(
-        {std::string_view(folded, raw_domain.size()), hash});
+    if (grouping_ != nullptr && !grouping_->Group(candidate)) return;
+    shards_[StringListImpl::ShardOf(candidate.hash)].push_back(candidate);
   }
 
   std::span<const Candidate> Of(int shard) const { return shards_[shard]; }
@@ -63,6 +69,7 @@ class ShardedCandidates {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::vector<Candidate> shards_[StringListImpl::kShards];
+  const DomainGrouping* const grouping_;
 };
 
 // Collects the domains of address text in two threads, so that each byte
@@ -86,8 +93,9 @@ class ShardedCandidates {
 //    what both threads added.
 class TwoThreadScan {
  public:
-  // REQUIRES: `helper` is not null.
+  // REQUIRES: `helper` is not null. `grouping` as for DomainBatch.
   TwoThreadScan(const DomainExclusion& exclusion, StringListImpl& result,
+                const DomainGrouping* grouping,
                 std::unique_ptr<HelperThread> helper);
   TwoThreadScan(const TwoThreadScan&) = delete;
   TwoThreadScan& operator=(const TwoThreadScan&) = delete;
@@ -120,8 +128,10 @@ class TwoThreadScan {
   // What one thread changes as it goes, on cache lines of its own, so that
   // the other thread's writes do not keep taking them away.
   struct alignas(kCacheLine) Half {
-    Half(const DomainExclusion& exclusion, StringListImpl& result)
+    Half(const DomainExclusion& exclusion, StringListImpl& result,
+         const DomainGrouping* grouping)
         : sieve(exclusion, result, DomainSieve::Adding::kToShard),
+          candidates(grouping),
           scanner(candidates) {}
     DomainSieve sieve;  // of the shard with the same number
     ShardedCandidates candidates;

@@ -1,0 +1,86 @@
+#include "core/internal/collect/registrable_domain.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/internal/collect/known_domains.h"
+#include "core/internal/collect/name_table.h"
+
+namespace core::internal {
+namespace {
+
+// What the rules say of a name: a rule names it, "*." names its
+// subdomains, or "!" makes it an exception.
+enum RuleKind : std::uint8_t {
+  kRule = 1,
+  kWildcardBelow = 2,
+  kException = 4,
+};
+
+struct Rules {
+  NameTable<std::uint8_t, 32768> table;  // for some 10,000 rules
+  std::size_t most_labels = 0;           // of a name in the table
+};
+
+std::size_t LabelCount(std::string_view name) {
+  return static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) +
+         1;
+}
+
+Rules MakeRules() {
+  Rules rules;
+  for (std::string_view rule : PublicSuffixRules()) {
+    RuleKind kind = kRule;
+    if (rule.starts_with("*.")) {
+      kind = kWildcardBelow;
+      rule.remove_prefix(2);
+    } else if (rule.starts_with('!')) {
+      kind = kException;
+      rule.remove_prefix(1);
+    }
+    rules.table.Add(rule, kind);
+    rules.most_labels = std::max(rules.most_labels, LabelCount(rule));
+  }
+  return rules;
+}
+
+// Where the suffix of `domain` that has one label more than the one that
+// starts at `start` starts; `domain.size() + 1` stands for the suffix of no
+// label. REQUIRES: `start` > 0.
+std::size_t LabelBefore(std::string_view domain, std::size_t start) {
+  if (start < 2) return 0;
+  const std::size_t dot = domain.rfind('.', start - 2);
+  return dot == std::string_view::npos ? 0 : dot + 1;
+}
+
+}  // namespace
+
+std::optional<std::string_view> RegistrableDomain(std::string_view domain) {
+  static const Rules kRules = MakeRules();
+  if (domain.empty()) return std::nullopt;
+  // The labels of the public suffix by the prevailing rule: the longest
+  // that matches, unless an exception does. The implicit rule "*" gives one.
+  std::size_t suffix_labels = 1;
+  std::size_t start = domain.size() + 1;
+  for (std::size_t labels = 1; labels <= kRules.most_labels && start > 0;
+       ++labels) {
+    start = LabelBefore(domain, start);
+    const std::uint8_t kind = kRules.table.Find(domain.substr(start));
+    if (kind & kException) {
+      suffix_labels = labels - 1;
+      break;
+    }
+    if (kind & kRule) suffix_labels = labels;
+    // The name under "*." is a public suffix too, as browsers take it.
+    if (kind & kWildcardBelow) suffix_labels = start > 0 ? labels + 1 : labels;
+  }
+  start = domain.size() + 1;
+  for (std::size_t labels = 0; labels <= suffix_labels; ++labels) {
+    if (start == 0) return std::nullopt;  // the domain is the suffix
+    start = LabelBefore(domain, start);
+  }
+  return domain.substr(start);
+}
+
+}  // namespace core::internal
