@@ -205,7 +205,8 @@ std::optional<Request> ParseCommandLine(int argc, char** argv) {
   opterr = 0;
   for (;;) {
     const int parsed = optind;
-    const int option = getopt_long(argc, argv, "-:acgx:X:o:", kOptions, nullptr);
+    const int option =
+        getopt_long(argc, argv, "-:acgx:X:o:", kOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 1:

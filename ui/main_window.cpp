@@ -135,8 +135,12 @@ void MainWindow::CreateCheckBoxes() {
   free_mail_ = new QCheckBox(QString::fromUtf8(window::kFreeMailLabel), this);
   free_mail_->setObjectName(QStringLiteral("freemailAuslassen"));
   free_mail_->setToolTip(QString::fromStdString(window::FreeMailTooltip()));
+  group_ = new QCheckBox(QString::fromUtf8(window::kGroupLabel), this);
+  group_->setObjectName(QStringLiteral("subdomainsZusammenfassen"));
+  group_->setToolTip(QString::fromStdString(window::GroupTooltip()));
   setTabOrder(ui_->ausnahmen, address_mode_);
   setTabOrder(address_mode_, free_mail_);
+  setTabOrder(free_mail_, group_);
   connect(address_mode_, &QCheckBox::toggled, this, [this](bool on) {
     commands_.SetAddressMode(on);
     ui_->ausnahmen->setToolTip(
@@ -144,6 +148,8 @@ void MainWindow::CreateCheckBoxes() {
   });
   connect(free_mail_, &QCheckBox::toggled, this,
           [this](bool on) { commands_.SetWithoutFreeMail(on); });
+  connect(group_, &QCheckBox::toggled, this,
+          [this](bool on) { commands_.SetGrouping(on); });
 }
 
 void MainWindow::LoadSoon(std::vector<std::string> file_names) {
@@ -185,6 +191,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   ui_->domainCount->setGeometry(ToQRect(places.domain_count));
   address_mode_->setGeometry(ToQRect(places.address_mode));
   free_mail_->setGeometry(ToQRect(places.free_mail));
+  group_->setGeometry(ToQRect(places.group));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

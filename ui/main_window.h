@@ -69,6 +69,7 @@ class MainWindow : public QWidget, private window::WindowPort {
   std::optional<StringListModel::Change> changing_;
   QCheckBox* address_mode_ = nullptr;  // "Adressen erkennen"
   QCheckBox* free_mail_ = nullptr;     // "Freemail auslassen"
+  QCheckBox* group_ = nullptr;         // "Subdomains zusammenfassen"
 };
 
 #endif  // DOMAINSAMMLER_UI_MAIN_WINDOW_H_

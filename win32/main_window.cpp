@@ -145,6 +145,9 @@ void MainWindow::CreateControls() {
   free_mail_ =
       CreateChild(hwnd_, L"BUTTON", core::Widen(window::kFreeMailLabel).c_str(),
                   WS_TABSTOP | BS_AUTOCHECKBOX, kFreeMailId);
+  group_ =
+      CreateChild(hwnd_, L"BUTTON", core::Widen(window::kGroupLabel).c_str(),
+                  WS_TABSTOP | BS_AUTOCHECKBOX, kGroupId);
   address_count_ =
       CreateChild(hwnd_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
                   kAddressCountId);
@@ -164,8 +167,10 @@ void MainWindow::CreateControls() {
   const std::wstring address_mode_tip =
       core::Widen(window::AddressModeTooltip());
   const std::wstring free_mail_tip = core::Widen(window::FreeMailTooltip());
+  const std::wstring group_tip = core::Widen(window::GroupTooltip());
   AddTooltip(tooltip_, hwnd_, address_mode_, address_mode_tip.c_str());
   AddTooltip(tooltip_, hwnd_, free_mail_, free_mail_tip.c_str());
+  AddTooltip(tooltip_, hwnd_, group_, group_tip.c_str());
   AddTooltip(tooltip_, hwnd_, exceptions_, exceptions_tip_.c_str());
 }
 
@@ -289,6 +294,7 @@ void MainWindow::OnCommand(int id) {
       break;
     case kAddressModeId:
     case kFreeMailId:
+    case kGroupId:
       OnCheckBox(id);
       break;
     default:
@@ -374,6 +380,10 @@ void MainWindow::OnCheckBox(int id) {
   const bool on = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
   if (id == kFreeMailId) {
     commands_.SetWithoutFreeMail(on);
+    return;
+  }
+  if (id == kGroupId) {
+    commands_.SetGrouping(on);
     return;
   }
   commands_.SetAddressMode(on);
@@ -482,7 +492,7 @@ void MainWindow::ApplyFont() {
       CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
   for (const HWND control :
        {addresses_->hwnd(), domains_->hwnd(), load_, collect_, exceptions_,
-        address_count_, domain_count_, address_mode_, free_mail_}) {
+        address_count_, domain_count_, address_mode_, free_mail_, group_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   if (font_ != nullptr) DeleteObject(font_);
@@ -498,7 +508,7 @@ void MainWindow::Layout() {
       {MulDiv(client.right, 96, dpi), MulDiv(client.bottom, 96, dpi)});
   // All in one step, and drawn anew: moved one by one, they flicker, and
   // after a maximise some stayed undrawn.
-  HDWP positions = BeginDeferWindowPos(9);
+  HDWP positions = BeginDeferWindowPos(10);
   for (const auto& [control, place] :
        {std::pair{addresses_->hwnd(), places.addresses},
         std::pair{domains_->hwnd(), places.domains},
@@ -507,7 +517,8 @@ void MainWindow::Layout() {
         std::pair{address_count_, places.address_count},
         std::pair{domain_count_, places.domain_count},
         std::pair{address_mode_, places.address_mode},
-        std::pair{free_mail_, places.free_mail}}) {
+        std::pair{free_mail_, places.free_mail},
+        std::pair{group_, places.group}}) {
     if (positions != nullptr) positions = Place(positions, control, place, dpi);
   }
   if (positions != nullptr) EndDeferWindowPos(positions);

@@ -27,6 +27,7 @@ enum ControlId : int {
   kDomainCountId,
   kAddressModeId,  // "Adressen erkennen"
   kFreeMailId,     // "Freemail auslassen"
+  kGroupId,        // "Subdomains zusammenfassen"
 };
 
 // The main window "Form1" on the Win32 API: the address list (ListBox1),
@@ -99,6 +100,7 @@ class MainWindow : private window::WindowPort {
   HWND domain_count_ = nullptr;
   HWND address_mode_ = nullptr;
   HWND free_mail_ = nullptr;
+  HWND group_ = nullptr;
   HWND tooltip_ = nullptr;
   std::wstring exceptions_tip_;  // the tooltip's text, which it reads later
   HWND focus_ = nullptr;  // the control to focus when the window is active

@@ -99,12 +99,13 @@ class Commands {
   // What the window says beside the lists: "1.234 Adressen".
   std::string CountText(ListId id) const;
 
-  // The check boxes "Adressen erkennen" and "Freemail auslassen": how the
-  // next collections find and leave out domains, and how the next loads
-  // read a UTF-16 file.
+  // The check boxes "Adressen erkennen", "Freemail auslassen" and
+  // "Subdomains zusammenfassen": how the next collections find, leave out
+  // and group domains, and how the next loads read a UTF-16 file.
   const core::CollectOptions& collect_options() const { return options_; }
   void SetAddressMode(bool on) { options_.addresses = on; }
   void SetWithoutFreeMail(bool on) { options_.without_free_mail = on; }
+  void SetGrouping(bool on) { options_.group = on; }
   // Whether a command runs, the window waiting for it.
   bool busy() const { return busy_; }
   // Whether work runs in the background, as opposed to a dialog waiting

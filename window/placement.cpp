@@ -24,6 +24,7 @@ constexpr Rect kCollect{19, 55, 75, 25};
 constexpr Rect kExceptions{44, 105, 521, 21};
 constexpr Rect kAddressMode{44, 134, 200, 17};
 constexpr Rect kFreeMail{44, 155, 200, 17};
+constexpr Rect kGroup{44, 176, 200, 17};
 // The counts beside the commands that change them, as wide as the field
 // below them reaches.
 constexpr int kCountGap = 10;
@@ -34,7 +35,7 @@ constexpr int kMinDomains = 160;
 constexpr int kMinExceptionsWidth = 240;
 constexpr int kMinRightMargin = 8;
 // Room for the check boxes below the field.
-constexpr int kMinHeight = kFreeMail.bottom() + 8;
+constexpr int kMinHeight = kGroup.bottom() + 8;
 
 Rect Moved(Rect place, int by) {
   place.left += by;
@@ -72,7 +73,8 @@ ComponentPlaces PlaceComponents(const Size& client) {
           CountBeside(load, exceptions),
           CountBeside(collect, exceptions),
           Moved(kAddressMode, lists),
-          Moved(kFreeMail, lists)};
+          Moved(kFreeMail, lists),
+          Moved(kGroup, lists)};
 }
 
 Size MinimumClientSize() {

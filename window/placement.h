@@ -43,6 +43,7 @@ struct ComponentPlaces {
   Rect domain_count;   // beside "Button2"
   Rect address_mode;   // "Adressen erkennen", below the field
   Rect free_mail;      // "Freemail auslassen", below that
+  Rect group;          // "Subdomains zusammenfassen", below that
 };
 
 // The places in a client area of `client`: as designed at the designed

@@ -70,6 +70,11 @@ std::string FreeMailTooltip() {
          "gmail.com, mit ihren Subdomains";
 }
 
+std::string GroupTooltip() {
+  return "Z\xC3\xA4hlt vertrieb.firma.de und mail.firma.de als firma.de, "
+         "kunde.firma.co.uk als firma.co.uk, nach der Public Suffix List";
+}
+
 std::string ExceptionsTooltip(bool address_mode) {
   if (!address_mode) return {};
   return "Domains, die wegbleiben, mit ihren Subdomains, getrennt durch "

@@ -28,8 +28,10 @@ std::string ProgressText(ProgressUnit unit, std::uint64_t done,
 // The check boxes below the exceptions field; "&" marks the Alt key.
 inline constexpr char kAddressModeLabel[] = "&Adressen erkennen";
 inline constexpr char kFreeMailLabel[] = "&Freemail auslassen";
+inline constexpr char kGroupLabel[] = "&Subdomains zusammenfassen";
 std::string AddressModeTooltip();
 std::string FreeMailTooltip();
+std::string GroupTooltip();
 // What the exceptions field means; empty for the first-"@" rule, which
 // needs no word.
 std::string ExceptionsTooltip(bool address_mode);

@@ -337,6 +337,10 @@ TEST_F(CliTest, AddressModeCountsAndCsv) {
   const std::string more =
       File("mehr.txt", "a@zeta.de\nb@zeta.de\nc@zeta.de\n");
   const std::string formula = File("formel.txt", "x@=1+2\r\n");
+  const std::string hosts =
+      File("hosts.txt",
+           "a@vertrieb.firma.de b@mail.firma.de\nc@kunde.firma.co.uk\n"
+           "d@firma.de\ne@a.b.github.io\n");
   const struct {
     std::vector<std::string> args;
     std::string out;
@@ -353,6 +357,11 @@ TEST_F(CliTest, AddressModeCountsAndCsv) {
        "\xEF\xBB\xBF"
        "Domain;Anzahl\r\nfirma.de;2\r\ngmx.net;1\r\n"
        "m\xC3\xBCller.de;1\r\n"},
+      {{"-a", "-g", "-c", "--by-count", "-x", "mail.firma.de", hosts},
+       "2\tfirma.de\r\n1\tb.github.io\r\n1\tfirma.co.uk\r\n"},
+      {{"--group", "-x", "", hosts},
+       "b.github.io\r\nfirma.co.uk\r\nfirma.de\r\n"
+       "vertrieb.firma.de b@mail.firma.de\r\n"},
       {{"--csv", "-x", "", file, formula},
        "\xEF\xBB\xBF"
        "Domain\r\n\"'=1+2\"\r\n\"firma.de\"\";\"\"max (max@firma.de)\"\"\"\r\n"
@@ -427,6 +436,7 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_NE(help.out.find("\"example.com gmx.de web.de\""), std::string::npos);
   EXPECT_NE(help.out.find("-a, --addresses"), std::string::npos);
   EXPECT_NE(help.out.find("--punycode"), std::string::npos);
+  EXPECT_NE(help.out.find("-g, --group"), std::string::npos);
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("domainsammler-cli ", 0), 0u);

@@ -156,6 +156,16 @@ TEST_F(CliWindowsTest, ExceptionsTypedInAnyScriptTakeTheOneForm) {
             "\xE2\x80\x9C nennt keine Domain.\r\n");
 }
 
+// Grouped, the subdomains of one company count as it, in any script.
+TEST_F(CliWindowsTest, GroupedSubdomainsCountAsTheirCompany) {
+  const std::string addresses =
+      File("a.txt",
+           "a@post.M\xDCLLER.de\r\nb@xn--mller-kva.de c@x.y.firma.co.uk\r\n");
+  const Outcome grouped = Run({"-a", "-g", "-c", "--punycode", addresses});
+  EXPECT_EQ(grouped.exit_code, 0u) << grouped.err;
+  EXPECT_EQ(grouped.out, "1\tfirma.co.uk\r\n2\txn--mller-kva.de\r\n");
+}
+
 // German and whole, also where a name holds umlauts; the old list stays.
 TEST_F(CliWindowsTest, FailuresAreToldInGermanAndWriteNothing) {
   const std::string good = File("gut.txt", "a@neu.org\r\n");

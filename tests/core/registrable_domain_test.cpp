@@ -81,10 +81,14 @@ TEST(RegistrableDomainTest, CollectionGroupsUnderTheRegistrableDomain) {
       {"post.M\xC3\x9CLLER.de", "m\xC3\xBCller.de", "m\xC3\x9Cller.de"},
       {"post.M\xDCLLER.de", "m\xC3\xBCller.de", "m\xDCller.de"},
       {"mail.xn--mller-kva.de", "m\xC3\xBCller.de", "xn--mller-kva.de"},
-      {"a.b.ck", "a.b.ck", "a.b.ck"},   // *.ck: b.ck is a public suffix
+      {"a.b.ck", "a.b.ck", "a.b.ck"},       // *.ck: b.ck is a public suffix
       {"mail.www.ck", "www.ck", "www.ck"},  // !www.ck: www.ck is not
-      {"mail\xE3\x80\x82" "firma\xE3\x80\x82" "de", "firma.de",
-       "firma\xE3\x80\x82" "de"},
+      {"mail\xE3\x80\x82"
+       "firma\xE3\x80\x82"
+       "de",
+       "firma.de",
+       "firma\xE3\x80\x82"
+       "de"},
       {"a.firma.de>", "firma.de", "a.firma.de>"},  // no domain as it stands
   };
   for (const auto& c : cases) {
@@ -189,8 +193,8 @@ TEST(RegistrableDomainLibpslTest, EveryRuleAsLibpslHasIt) {
     ASSERT_TRUE(form) << name;
     const char* const theirs = psl_registrable_domain(psl, form->c_str());
     const std::optional<std::string_view> ours = RegistrableDomain(*form);
-    EXPECT_EQ(ours, theirs ? std::optional<std::string_view>(theirs)
-                           : std::nullopt)
+    EXPECT_EQ(ours,
+              theirs ? std::optional<std::string_view>(theirs) : std::nullopt)
         << name;
     ++compared;
   }

@@ -206,9 +206,8 @@ TEST_P(TwoThreadCollectionTest, GroupingInTwoThreadsAddsWhatOneThreadAdds) {
   Collect(GetParam(), text, got, two_threads, grouped);
   ASSERT_EQ(Entries(got), Entries(expected));
   EXPECT_EQ(Entries(got),
-            (Lines{"b.co.uk", "b.github.io", "co.uk", "firma.co.uk",
-                   "firma.de", "gmx.co.uk", "gmx.de",
-                   "mail.co.uk", "vertrieb.co.uk"}));
+            (Lines{"b.co.uk", "b.github.io", "co.uk", "firma.co.uk", "firma.de",
+                   "gmx.co.uk", "gmx.de", "mail.co.uk", "vertrieb.co.uk"}));
   for (std::size_t i = 0; i < got.Count(); ++i) {
     EXPECT_EQ(got.TimesMet(i), expected.TimesMet(i)) << got[i];
   }

@@ -92,6 +92,7 @@ class MainWindowTest : public QObject {
   void CheckBoxesStartOffWithTooltipsAndKeys();
   void AddressModeCountsAndSavesForSpreadsheets();
   void FreeMailIsLeftOut();
+  void SubdomainsAreGrouped();
   void Utf16FileLoadsInAddressModeOrIsNamed();
 
  private:
@@ -996,12 +997,16 @@ QCheckBox* CheckBox(QWidget* window, const char* name) {
 void MainWindowTest::CheckBoxesStartOffWithTooltipsAndKeys() {
   QCheckBox* address_mode = CheckBox(window_.get(), "adressenErkennen");
   QCheckBox* free_mail = CheckBox(window_.get(), "freemailAuslassen");
+  QCheckBox* group = CheckBox(window_.get(), "subdomainsZusammenfassen");
   QCOMPARE(address_mode->text(), QStringLiteral("&Adressen erkennen"));
   QCOMPARE(free_mail->text(), QStringLiteral("&Freemail auslassen"));
+  QCOMPARE(group->text(), QStringLiteral("&Subdomains zusammenfassen"));
   QVERIFY(!address_mode->isChecked());
   QVERIFY(!free_mail->isChecked());
+  QVERIFY(!group->isChecked());
   QVERIFY(address_mode->toolTip().contains(QStringLiteral("CSV-Exporten")));
   QVERIFY(free_mail->toolTip().contains(QStringLiteral("gmx.de")));
+  QVERIFY(group->toolTip().contains(QStringLiteral("firma.co.uk")));
   auto* exceptions =
       window_->findChild<QLineEdit*>(QStringLiteral("ausnahmen"));
   QVERIFY(exceptions->toolTip().isEmpty());
@@ -1013,8 +1018,10 @@ void MainWindowTest::CheckBoxesStartOffWithTooltipsAndKeys() {
   QVERIFY(exceptions->toolTip().contains(QStringLiteral("Subdomains")));
   QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
   QTRY_VERIFY(free_mail->isChecked());
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
+  QTRY_VERIFY(group->isChecked());
   // Below the field, inside the window at its least size.
-  for (QCheckBox* box : {address_mode, free_mail}) {
+  for (QCheckBox* box : {address_mode, free_mail, group}) {
     QVERIFY(box->geometry().top() > exceptions->geometry().bottom());
     QCOMPARE(box->geometry().left(), exceptions->geometry().left());
   }
@@ -1070,6 +1077,16 @@ void MainWindowTest::FreeMailIsLeftOut() {
                     Qt::LeftButton);
   CollectAndCancel();
   QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("firma.de")});
+}
+
+void MainWindowTest::SubdomainsAreGrouped() {
+  Load(WriteFile(QStringLiteral("a.txt"),
+                 "a@vertrieb.firma.de\nb@mail.firma.de\nc@a.b.github.io\n"));
+  QTest::mouseClick(CheckBox(window_.get(), "subdomainsZusammenfassen"),
+                    Qt::LeftButton);
+  CollectAndCancel();
+  QCOMPARE(Rows("ListBox2"), (QStringList{QStringLiteral("b.github.io"),
+                                          QStringLiteral("firma.de")}));
 }
 
 void MainWindowTest::Utf16FileLoadsInAddressModeOrIsNamed() {

@@ -415,7 +415,8 @@ TEST_F(MainWindowTest, ExceptionsFieldTakesLongLists) {
 TEST_F(MainWindowTest, CheckBoxesStartOffAndTakeAltKeys) {
   for (const auto& [id, text] :
        {std::pair{kAddressModeId, L"&Adressen erkennen"},
-        std::pair{kFreeMailId, L"&Freemail auslassen"}}) {
+        std::pair{kFreeMailId, L"&Freemail auslassen"},
+        std::pair{kGroupId, L"&Subdomains zusammenfassen"}}) {
     EXPECT_EQ(TextOf(Control(id)), text);
     EXPECT_EQ(IsDlgButtonChecked(window_->hwnd(), id), BST_UNCHECKED);
     RECT box{};
@@ -427,7 +428,8 @@ TEST_F(MainWindowTest, CheckBoxesStartOffAndTakeAltKeys) {
   }
   SetFocus(Control(kExceptionsId));
   for (const auto& [id, key] :
-       {std::pair{kAddressModeId, L'a'}, std::pair{kFreeMailId, L'f'}}) {
+       {std::pair{kAddressModeId, L'a'}, std::pair{kFreeMailId, L'f'},
+        std::pair{kGroupId, L's'}}) {
     MSG alt{Control(kExceptionsId), WM_SYSCHAR, key, LPARAM{1} << 29, 0, {}};
     if (!window_->PreTranslate(alt)) DispatchMessageW(&alt);
     EXPECT_EQ(IsDlgButtonChecked(window_->hwnd(), id), BST_CHECKED) << id;
@@ -456,6 +458,22 @@ TEST_F(MainWindowTest, AddressModeCountsAndSavesForSpreadsheets) {
             "\xEF\xBB\xBF"
             "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
   EXPECT_TRUE(boxes_.empty());
+}
+
+// Grouped, a company's host names give one row with their addresses' count.
+TEST_F(MainWindowTest, SubdomainsAreGroupedWithTheirCountsSummed) {
+  Load(File("a.txt", "a@vertrieb.firma.de\r\nb@mail.firma.de\r\n"
+                     "c@kunde.firma.co.uk\r\n"));
+  Click(kAddressModeId);
+  Click(kGroupId);
+  const std::string saved = dir_.File("firmen.csv");
+  save_filter_ = 1;
+  CollectAndSave(saved);
+  EXPECT_EQ(Rows(kDomainsId),
+            (std::vector<std::wstring>{L"firma.co.uk", L"firma.de"}));
+  EXPECT_EQ(test::ReadBytes(saved),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nfirma.co.uk;1\r\nfirma.de;2\r\n");
 }
 
 // A UTF-16 file: named in a box without address mode, read with it.

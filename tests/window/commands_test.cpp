@@ -276,6 +276,24 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
             "Domain;Anzahl\r\nfirma.de;4\r\nm\xC3\xBCller.de;2\r\n");
 }
 
+// Grouped, a company's host names give one row, and its addresses one count.
+TEST_F(CommandsTest, GroupingSumsCountsUnderTheCompany) {
+  window_.answers = {File("a.txt",
+                          "a@vertrieb.firma.de\nb@Mail.Firma.de\n"
+                          "c@kunde.firma.co.uk\nd@firma.de\ne@co.uk\n")};
+  commands_.Load();
+  commands_.SetAddressMode(true);
+  commands_.SetGrouping(true);
+  window_.exceptions = "";
+  const std::string saved = dir_.File("firmen.csv");
+  window_.answers = {saved};
+  window_.filter = 1;
+  commands_.CollectAndSave();
+  EXPECT_EQ(test::ReadBytes(saved),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nco.uk;1\r\nfirma.co.uk;1\r\nfirma.de;3\r\n");
+}
+
 // In address mode, a name of the exceptions field that names no domain is
 // named in a box and left out of the run; the others still work.
 TEST_F(CommandsTest, ExceptionThatNamesNoDomainIsNamed) {

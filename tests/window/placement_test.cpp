@@ -71,8 +71,8 @@ TEST(PlacementTest, PlacesComponents) {
         {384, 55, 392, 25}}},
       {"smallest",
        MinimumClientSize(),
-       {{0, 0, 120, 180},
-        {120, 0, 160, 180},
+       {{0, 0, 120, 201},
+        {120, 0, 160, 201},
         {294, 25, 75, 25},
         {299, 55, 75, 25},
         {324, 105, 240, 21},
@@ -89,7 +89,8 @@ TEST(PlacementTest, PlacesComponents) {
     EXPECT_EQ(placed.address_mode,
               (Rect{placed.exceptions.left, 134, 200, 17}));
     EXPECT_EQ(placed.free_mail, (Rect{placed.exceptions.left, 155, 200, 17}));
-    EXPECT_LE(placed.free_mail.bottom(), MinimumClientSize().height);
+    EXPECT_EQ(placed.group, (Rect{placed.exceptions.left, 176, 200, 17}));
+    EXPECT_LE(placed.group.bottom(), MinimumClientSize().height);
   }
 }
 

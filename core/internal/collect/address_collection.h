@@ -27,8 +27,7 @@ void CollectAddressesFromLines(const StringListImpl& lines, DomainBatch& batch,
 class FoundDomains {
  public:
   // `grouping`, null where the run does not group, must outlive this.
-  explicit FoundDomains(const DomainGrouping* grouping)
-      : grouping_(grouping) {}
+  explicit FoundDomains(const DomainGrouping* grouping) : grouping_(grouping) {}
 
   void Clear() {
     bytes_.clear();

@@ -5,8 +5,7 @@
 namespace core::internal {
 
 DomainBatch::DomainBatch(const DomainExclusion& exclusion,
-                         StringListImpl& result,
-                         const DomainGrouping* grouping)
+                         StringListImpl& result, const DomainGrouping* grouping)
     : sieve_(exclusion, result, DomainSieve::Adding::kAppend),
       grouping_(grouping),
       candidates_(std::make_unique<Candidate[]>(kCapacity)),

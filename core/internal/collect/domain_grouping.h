@@ -21,7 +21,8 @@ namespace core::internal {
 class DomainGrouping {
  public:
   // `exclusion` must outlive the grouping.
-  DomainGrouping(const DomainExclusion& exclusion, const CollectOptions& options)
+  DomainGrouping(const DomainExclusion& exclusion,
+                 const CollectOptions& options)
       : exclusion_(exclusion),
         groups_(options.group),
         addresses_(options.addresses) {}

@@ -296,8 +296,7 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
       return chunks.Run();
     }
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
-    ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(),
-                         rule);
+    ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(), rule);
     const bool read_on = ReadOnPastTextEnd(file);
     bool text_goes_on = true;
     bool utf16 = false;
