@@ -41,6 +41,16 @@ std::optional<std::string> RegistrableOf(const std::string& name) {
   return std::string(*registrable);
 }
 
+// The rules are compiled in as the list writes them; looked up in the one
+// form of a domain, each must be in it already.
+TEST(RegistrableDomainTest, EveryRuleIsInTheOneForm) {
+  ASSERT_GT(PublicSuffixRules().size(), 5000u);
+  for (std::string_view rule : PublicSuffixRules()) {
+    rule.remove_prefix(rule.starts_with("*.") ? 2 : rule.starts_with('!'));
+    EXPECT_EQ(DomainFormOfText(rule), std::string(rule));
+  }
+}
+
 // The list's own tests, as Debian installs them:
 // checkPublicSuffix('mail.Example.COM', 'example.com');
 TEST(RegistrableDomainTest, PassesTheOfficialTestsOfTheList) {
