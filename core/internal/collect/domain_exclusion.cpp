@@ -65,14 +65,16 @@ std::vector<std::string> IgnoredExceptionNames(std::string_view exceptions) {
   return ignored;
 }
 
-bool DomainExclusion::WithinNamed(std::string_view domain) const {
+bool DomainExclusion::WithinNamed(std::string_view domain,
+                                  std::size_t least) const {
   if (domains_.empty()) return false;
-  for (;;) {
+  while (domain.size() > least) {
     if (domains_.contains(domain)) return true;
     const std::size_t dot = domain.find('.');
     if (dot == std::string_view::npos) return false;
     domain.remove_prefix(dot + 1);
   }
+  return false;
 }
 
 bool DomainExclusion::Excludes(std::string_view domain) const {

@@ -41,6 +41,13 @@ class DomainExclusion {
   // Whether `domain`, folded, is left out; the empty domain never is.
   bool Excludes(std::string_view domain) const;
 
+  // In address mode, whether `domain` is left out for a name that
+  // `judged`, a shorter suffix of it that is judged by itself, does not
+  // cover: one that names `domain` or a suffix longer than `judged`.
+  bool ExcludesAbove(std::string_view domain, std::string_view judged) const {
+    return WithinNamed(domain, judged.size());
+  }
+
   // Whether every entry the result held at the run's start passed this.
   bool HeldPassed() const { return held_passed_; }
 
@@ -57,8 +64,9 @@ class DomainExclusion {
   }
 
  private:
-  // Whether `domain` is one of `domains_` or a subdomain of one.
-  bool WithinNamed(std::string_view domain) const;
+  // Whether `domain` is one of `domains_` or a subdomain of one longer
+  // than `least` bytes.
+  bool WithinNamed(std::string_view domain, std::size_t least = 0) const;
 
   struct TextHash {
     using is_transparent = void;

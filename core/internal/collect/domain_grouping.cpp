@@ -47,8 +47,11 @@ std::size_t LabelCount(std::string_view domain) {
 std::optional<std::string_view> DomainGrouping::JoinsAs(
     std::string_view domain) const {
   const std::string_view grouped = Grouped(domain);
-  const bool sieve_judges = addresses_ && grouped.size() == domain.size();
-  if (!sieve_judges && exclusion_.Excludes(domain)) return std::nullopt;
+  // In address mode the sieve judges what a domain joins as, and with it
+  // every name that covers both; here only the names in front of it.
+  const bool excluded = addresses_ ? exclusion_.ExcludesAbove(domain, grouped)
+                                   : exclusion_.Excludes(domain);
+  if (excluded) return std::nullopt;
   return grouped;
 }
 

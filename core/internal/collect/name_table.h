@@ -7,18 +7,25 @@
 #include <string_view>
 #include <utility>
 
+#include "core/internal/store/fold_hash.h"
+
 namespace core::internal {
 
 // An open-addressing table of names and their flags, built once and then
 // only read. Asked once an address, a lookup must cost a few instructions,
 // not a general hash's. `kSlots` is well above the number of names, so
-// that probe runs stay short.
+// that probe runs stay short. Most names asked for are absent; a bit
+// filter an eighth of the table's size, which stays in the cache, answers
+// most of those without a miss of the cache on the slots.
 template <typename Flags, std::size_t kSlots>
 class NameTable {
  public:
   // Adds `flags` to those of `name`, whose bytes must outlive the table.
   void Add(std::string_view name, Flags flags) {
-    std::size_t slot = SlotOf(name);
+    const std::uint64_t hash = HashOf(name);
+    filter_[FilterBitOf(hash) / 64] |= std::uint64_t{1}
+                                       << FilterBitOf(hash) % 64;
+    std::size_t slot = SlotOf(hash);
     while (!slots_[slot].first.empty() && !Same(slots_[slot].first, name)) {
       slot = (slot + 1) % kSlots;
     }
@@ -28,7 +35,11 @@ class NameTable {
 
   // The flags of `name`; none when it is not in the table.
   Flags Find(std::string_view name) const {
-    for (std::size_t slot = SlotOf(name); !slots_[slot].first.empty();
+    const std::uint64_t hash = HashOf(name);
+    if ((filter_[FilterBitOf(hash) / 64] >> FilterBitOf(hash) % 64 & 1) == 0) {
+      return Flags{};
+    }
+    for (std::size_t slot = SlotOf(hash); !slots_[slot].first.empty();
          slot = (slot + 1) % kSlots) {
       if (Same(slots_[slot].first, name)) return slots_[slot].second;
     }
@@ -45,14 +56,19 @@ class NameTable {
     return true;
   }
 
-  static std::size_t SlotOf(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
-    for (const char c : name) {
-      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 32)) % kSlots;
+  // Eight bytes at a time, as the lists hash their entries.
+  static std::uint64_t HashOf(std::string_view name) { return HashBytes(name); }
+  static std::size_t SlotOf(std::uint64_t hash) {
+    return static_cast<std::size_t>(hash % kSlots);
+  }
+  // Other bits of the hash than the slot's, so that names that share a
+  // slot seldom share a bit.
+  static std::size_t FilterBitOf(std::uint64_t hash) {
+    return static_cast<std::size_t>((hash >> 32) % kFilterBits);
   }
 
+  static constexpr std::size_t kFilterBits = kSlots * 8;
+  std::array<std::uint64_t, kFilterBits / 64> filter_{};
   std::array<std::pair<std::string_view, Flags>, kSlots> slots_{};
 };
 

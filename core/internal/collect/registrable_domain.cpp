@@ -11,22 +11,18 @@ namespace core::internal {
 namespace {
 
 // What the rules say of a name: a rule names it, "*." names its
-// subdomains, or "!" makes it an exception.
+// subdomains, "!" makes it an exception, or a rule names a longer name
+// that ends with it. A name that none of them holds ends a lookup: no rule
+// names a longer one, so most domains take two lookups.
 enum RuleKind : std::uint8_t {
   kRule = 1,
   kWildcardBelow = 2,
   kException = 4,
+  kLongerNamed = 8,
 };
 
-struct Rules {
-  NameTable<std::uint8_t, 32768> table;  // for some 10,000 rules
-  std::size_t most_labels = 0;           // of a name in the table
-};
-
-std::size_t LabelCount(std::string_view name) {
-  return static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) +
-         1;
-}
+// For some 10,000 rules and the names they end with.
+using Rules = NameTable<std::uint8_t, 32768>;
 
 Rules MakeRules() {
   Rules rules;
@@ -39,8 +35,11 @@ Rules MakeRules() {
       kind = kException;
       rule.remove_prefix(1);
     }
-    rules.table.Add(rule, kind);
-    rules.most_labels = std::max(rules.most_labels, LabelCount(rule));
+    rules.Add(rule, kind);
+    for (std::size_t dot = rule.find('.'); dot != std::string_view::npos;
+         dot = rule.find('.', dot + 1)) {
+      rules.Add(rule.substr(dot + 1), kLongerNamed);
+    }
   }
   return rules;
 }
@@ -63,10 +62,9 @@ std::optional<std::string_view> RegistrableDomain(std::string_view domain) {
   // that matches, unless an exception does. The implicit rule "*" gives one.
   std::size_t suffix_labels = 1;
   std::size_t start = domain.size() + 1;
-  for (std::size_t labels = 1; labels <= kRules.most_labels && start > 0;
-       ++labels) {
+  for (std::size_t labels = 1; start > 0; ++labels) {
     start = LabelBefore(domain, start);
-    const std::uint8_t kind = kRules.table.Find(domain.substr(start));
+    const std::uint8_t kind = kRules.Find(domain.substr(start));
     if (kind & kException) {
       suffix_labels = labels - 1;
       break;
@@ -74,6 +72,7 @@ std::optional<std::string_view> RegistrableDomain(std::string_view domain) {
     if (kind & kRule) suffix_labels = labels;
     // The name under "*." is a public suffix too, as browsers take it.
     if (kind & kWildcardBelow) suffix_labels = start > 0 ? labels + 1 : labels;
+    if (!(kind & kLongerNamed)) break;
   }
   start = domain.size() + 1;
   for (std::size_t labels = 0; labels <= suffix_labels; ++labels) {
