@@ -2,10 +2,12 @@
 // byte, into a list that may refuse entries, against loading the same bytes
 // and collecting over the loaded text, in one thread and in two with small
 // pieces, and against collecting over the same lines added one by one: the
-// same domains, the same refusal. In address mode, both runs against a
-// plain model of the address rule, written on ICU, with the same counts.
+// same domains, the same refusal; grouped or not. In address mode, both
+// runs against a plain model of the address rule, written on ICU, with the
+// same counts, and grouped by libpsl.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <libpsl.h>
 #include <sys/mman.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -235,13 +237,26 @@ bool Excluded(const std::string& domain, std::string_view exceptions) {
   }
 }
 
-// Each domain address mode collects from `lines`, with its count.
+// The registrable domain of `domain` by libpsl, reading the same list; the
+// domain itself where it has none.
+std::string Grouped(const std::string& domain) {
+  static psl_ctx_t* const psl = psl_load_file(DOMAINSAMMLER_PSL);
+  Check(psl != nullptr);
+  const char* registrable = psl_registrable_domain(psl, domain.c_str());
+  return registrable != nullptr ? registrable : domain;
+}
+
+// Each domain address mode collects from `lines`, with its count; grouped,
+// each found domain that the exceptions leave in counts for its
+// registrable domain.
 std::map<std::string, std::uint64_t> Collected(const core::StringList& lines,
-                                               std::string_view exceptions) {
+                                               std::string_view exceptions,
+                                               bool group) {
   std::map<std::string, std::uint64_t> counts;
   for (std::size_t i = 0; i < lines.Count(); ++i) {
     for (const std::string& domain : AddressDomainsOf(lines[i])) {
-      if (!Excluded(domain, exceptions)) ++counts[domain];
+      if (Excluded(domain, exceptions)) continue;
+      ++counts[group ? Grouped(domain) : domain];
     }
   }
   return counts;
@@ -263,16 +278,16 @@ void CheckAgainst(const std::map<std::string, std::uint64_t>& model,
 // the model. A text with a UTF-16 mark is read as UTF-16 when streamed, so
 // it is compared apart.
 void CheckAddressMode(const std::string& bytes, std::string_view exceptions,
-                      std::size_t chunk) {
+                      std::size_t chunk, bool group) {
   if (core::internal::Utf16MarkOf(bytes) != core::internal::Utf16Mark::kNone) {
     return;
   }
-  const core::CollectOptions addresses{.addresses = true};
+  const core::CollectOptions addresses{.addresses = true, .group = group};
   core::StringList lines;
   int fd = DescriptorOf(bytes);
   core::LoadLinesFromDescriptor(lines, fd, "x");
   close(fd);
-  const auto model = model::Collected(lines, exceptions);
+  const auto model = model::Collected(lines, exceptions, group);
 
   constexpr auto kCounted = core::StringList::Counting::kTimesMet;
   constexpr std::size_t kAll = core::StringList::kMaxEntries;
@@ -304,9 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   rule.piece = input.ConsumeIntegralInRange<std::size_t>(1, 600);
   const std::string exceptions = input.ConsumeRandomLengthString(32);
   const bool addresses = input.ConsumeBool();
+  const core::CollectOptions options{.group = input.ConsumeBool()};
   const std::string bytes = input.ConsumeRemainingBytesAsString();
   if (addresses) {
-    CheckAddressMode(bytes, exceptions, chunk);
+    CheckAddressMode(bytes, exceptions, chunk, options.group);
     return 0;
   }
 
@@ -316,26 +332,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   close(fd);
   core::StringList expected(core::StringList::Order::kSorted, capacity);
   const bool expected_fits =
-      Run([&] { core::CollectDomains(lines, exceptions, expected); });
+      Run([&] { core::CollectDomains(lines, exceptions, expected, options); });
 
   core::StringList streamed(core::StringList::Order::kSorted, capacity);
   fd = DescriptorOf(bytes);
   const bool streamed_fits = Run([&] {
     core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk,
-                                          rule);
+                                          rule, options);
   });
   close(fd);
 
   core::StringList split(core::StringList::Order::kSorted, capacity);
   const bool split_fits = Run([&] {
-    core::internal::CollectFromList(lines, exceptions, split, {}, rule);
+    core::internal::CollectFromList(lines, exceptions, split, {}, rule,
+                                    options);
   });
 
   core::StringList added_lines;
   for (std::size_t i = 0; i < lines.Count(); ++i) added_lines.Add(lines[i]);
   core::StringList added(core::StringList::Order::kSorted, capacity);
-  const bool added_fits =
-      Run([&] { core::CollectDomains(added_lines, exceptions, added); });
+  const bool added_fits = Run(
+      [&] { core::CollectDomains(added_lines, exceptions, added, options); });
 
   for (const core::StringList* other : {&streamed, &added, &split}) {
     Check(other->Count() == expected.Count());
