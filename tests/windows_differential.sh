@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under wine gives the Linux program's output byte for
 # byte: on both generated shapes, on random bytes and lines, with
-# exceptions, in address mode on an export and on addresses of many scripts,
-# and on standard input from a pipe.
+# exceptions, grouped, in address mode on an export and on addresses of many
+# scripts, and on standard input from a pipe.
 #
 #   windows_differential.sh LINUX_CLI WINDOWS_CLI GENERATOR [LINES]
 set -euo pipefail
@@ -39,6 +39,7 @@ for shape in benchmark german; do
   "$generator" "$work/$shape.txt" "$lines" 7 "$shape" >/dev/null
   same "$shape, $lines lines" "$work/$shape.txt"
   same "$shape, no exceptions" -x '' "$work/$shape.txt"
+  same "$shape, grouped" -g "$work/$shape.txt"
 done
 
 for seed in $(seq 1 20); do
@@ -64,6 +65,7 @@ done
 # system, so both must agree on every spelling.
 "$generator" "$work/csv.txt" $((lines / 10)) 7 csv >/dev/null
 same "csv, $((lines / 10)) lines, address mode" -a -c "$work/csv.txt"
+same "csv, $((lines / 10)) lines, grouped" -a -g -c "$work/csv.txt"
 for seed in $(seq 1 10); do
   python3 - "$seed" >"$work/scripts-$seed.txt" <<'PY'
 import random, sys
@@ -72,7 +74,8 @@ pieces = ["a", "B", "m\u00fc", "mu\u0308", "STRA\u1e9e", "\u00df", "\u03a3",
           "\u03c2", "\uff46", "xn--mller-kva", "XN--", "\u5b57", "\u0915\u094d",
           "\u200d", "\u200c", "\U0001f600", "\ufeff", "-", ".", "\u3002", "\u0130",
           "\u0131", "\u0644\u0627", "\u0301"]
-tlds = ["de", "com", "pl", "\u0440\u0444", "xn--p1ai", "jp", "\u4e2d\u56fd"]
+tlds = ["de", "com", "pl", "\u0440\u0444", "xn--p1ai", "jp", "\u4e2d\u56fd",
+        "co.uk", "kawasaki.jp", "github.io"]
 out = []
 for _ in range(r.randrange(1, 2000)):
     line = []
@@ -86,6 +89,7 @@ sys.stdout.buffer.write(data)
 PY
   same "addresses of many scripts $seed" -a -c -x 'XN--MLLER-KVA.DE' "$work/scripts-$seed.txt"
   same "the same in ASCII form $seed" -a --punycode -x '' "$work/scripts-$seed.txt"
+  same "the same grouped $seed" -a -g -c -x '' "$work/scripts-$seed.txt"
 done
 
 # Standard input from a pipe, between two files.
