@@ -82,6 +82,29 @@ bool IsFullStop(UChar32 c) {
   return c == '.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61;
 }
 
+// ICU's form of `c` between two letters: "ab" where UTS #46 maps it onto
+// nothing, "" where it refuses it.
+const std::string& FormBetweenLetters(UChar32 c) {
+  static std::map<UChar32, std::string> known;
+  const auto [at, added] = known.emplace(c, "");
+  if (added) {
+    std::string name = "a";
+    char bytes[4];
+    int32_t size = 0;
+    U8_APPEND_UNSAFE(bytes, size, c);
+    name.append(bytes, static_cast<std::size_t>(size));
+    name += "b";
+    at->second = IcuForm(name);
+  }
+  return at->second;
+}
+
+// Whether UTS #46 drops `c`, an invisible character such as the soft
+// hyphen: where it stands, no domain goes on.
+bool MappedToNothing(UChar32 c) {
+  return c >= 0x80 && !IsFullStop(c) && FormBetweenLetters(c) == "ab";
+}
+
 // Whether a domain holds `c`: a letter, mark or digit that UTS #46 keeps
 // or maps onto letters, marks and digits IDNA2008 allows (not onto
 // nothing), a full stop or a joiner; of ASCII, letters, digits, "-", ".".
@@ -90,20 +113,9 @@ bool InDomain(UChar32 c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
   }
   if (IsFullStop(c) || c == 0x200C || c == 0x200D) return true;
-  static std::map<UChar32, bool> known;
-  const auto [at, added] = known.emplace(c, false);
-  if (added) {
-    std::string name = "a";
-    char bytes[4];
-    int32_t size = 0;
-    U8_APPEND_UNSAFE(bytes, size, c);
-    name.append(bytes, static_cast<std::size_t>(size));
-    name += "b";
-    const std::string form = IcuForm(name);
-    at->second = IsLetterMarkDigit(c) && !form.empty() && form != "ab" &&
-                 !test::HasRefused(form);
-  }
-  return at->second;
+  const std::string& form = FormBetweenLetters(c);
+  return IsLetterMarkDigit(c) && !form.empty() && !MappedToNothing(c) &&
+         !test::HasRefused(form);
 }
 
 bool InLocalPart(UChar32 c) {
@@ -203,7 +215,8 @@ std::vector<std::string> AddressDomainsOf(std::string_view line) {
 }
 
 // Whether address mode's exceptions leave `domain` out: each name in ICU's
-// form, after what people type around it.
+// form, after what people type around it; a name with a character that
+// UTS #46 drops names no domain, as that character would end it in a line.
 bool Excluded(const std::string& domain, std::string_view exceptions) {
   std::set<std::string> named;
   std::string word;
@@ -218,14 +231,16 @@ bool Excluded(const std::string& domain, std::string_view exceptions) {
     }
     while (!word.empty() && word.back() == '.') word.pop_back();
     std::string text;
+    bool dropped = false;
     for (const Character& c : CharactersOf(word)) {
       char bytes[4];
       int32_t size = 0;
       U8_APPEND_UNSAFE(bytes, size, c.code);
       text.append(bytes, static_cast<std::size_t>(size));
+      dropped = dropped || MappedToNothing(c.code);
     }
     const std::string form = IcuForm(text);
-    if (!word.empty() && !form.empty() && !test::HasRefused(form))
+    if (!word.empty() && !dropped && !form.empty() && !test::HasRefused(form))
       named.insert(form);
     word.clear();
   }
