@@ -24,24 +24,29 @@ enum RuleKind : std::uint8_t {
 // For some 10,000 rules and the names they end with.
 using Rules = NameTable<std::uint8_t, 32768>;
 
-Rules MakeRules() {
-  Rules rules;
-  for (std::string_view rule : PublicSuffixRules()) {
-    RuleKind kind = kRule;
-    if (rule.starts_with("*.")) {
-      kind = kWildcardBelow;
-      rule.remove_prefix(2);
-    } else if (rule.starts_with('!')) {
-      kind = kException;
-      rule.remove_prefix(1);
+// Made on the heap, once: a table this large must not pass through a
+// thread's stack.
+const Rules& TheRules() {
+  static const Rules* const kRules = [] {
+    auto* rules = new Rules;
+    for (std::string_view rule : PublicSuffixRules()) {
+      RuleKind kind = kRule;
+      if (rule.starts_with("*.")) {
+        kind = kWildcardBelow;
+        rule.remove_prefix(2);
+      } else if (rule.starts_with('!')) {
+        kind = kException;
+        rule.remove_prefix(1);
+      }
+      rules->Add(rule, kind);
+      for (std::size_t dot = rule.find('.'); dot != std::string_view::npos;
+           dot = rule.find('.', dot + 1)) {
+        rules->Add(rule.substr(dot + 1), kLongerNamed);
+      }
     }
-    rules.Add(rule, kind);
-    for (std::size_t dot = rule.find('.'); dot != std::string_view::npos;
-         dot = rule.find('.', dot + 1)) {
-      rules.Add(rule.substr(dot + 1), kLongerNamed);
-    }
-  }
-  return rules;
+    return rules;
+  }();
+  return *kRules;
 }
 
 // Where the suffix of `domain` that has one label more than the one that
@@ -56,7 +61,7 @@ std::size_t LabelBefore(std::string_view domain, std::size_t start) {
 }  // namespace
 
 std::optional<std::string_view> RegistrableDomain(std::string_view domain) {
-  static const Rules kRules = MakeRules();
+  const Rules& rules = TheRules();
   if (domain.empty()) return std::nullopt;
   // The labels of the public suffix by the prevailing rule: the longest
   // that matches, unless an exception does. The implicit rule "*" gives one.
@@ -64,7 +69,7 @@ std::optional<std::string_view> RegistrableDomain(std::string_view domain) {
   std::size_t start = domain.size() + 1;
   for (std::size_t labels = 1; start > 0; ++labels) {
     start = LabelBefore(domain, start);
-    const std::uint8_t kind = kRules.Find(domain.substr(start));
+    const std::uint8_t kind = rules.Find(domain.substr(start));
     if (kind & kException) {
       suffix_labels = labels - 1;
       break;

@@ -6,15 +6,15 @@
 namespace core::internal {
 
 bool IsTopLevelDomain(std::string_view label) {
-  using Table = NameTable<bool, 8192>;  // for some 1,500 names
-  static const Table kTable = [] {
-    Table table;
+  // Some 1,500 names; made on the heap, once, not on a thread's stack.
+  static const auto* const kTable = [] {
+    auto* table = new NameTable<bool, 8192>;
     for (const std::string_view domain : TopLevelDomains()) {
-      table.Add(domain, true);
+      table->Add(domain, true);
     }
     return table;
   }();
-  return kTable.Find(label);
+  return kTable->Find(label);
 }
 
 }  // namespace core::internal
