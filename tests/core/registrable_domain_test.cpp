@@ -162,6 +162,20 @@ TEST(RegistrableDomainTest, CountsAddUpAndExceptionsJudgeTheFoundDomain) {
   }
 }
 
+// An entry that grouping put in the list passed the exceptions as the text
+// found; a later run that does not group judges it again.
+TEST(RegistrableDomainTest, LaterRunWithoutGroupingJudgesGroupedEntries) {
+  StringList result(StringList::Order::kSorted, StringList::kMaxEntries,
+                    StringList::Counting::kTimesMet);
+  const std::string exceptions = "intern.firma.de";
+  CollectDomains(test::ListOf({"a@vertrieb.firma.de"}), exceptions, result,
+                 {.group = true});
+  CollectDomains(test::ListOf({"b@firma.de", "c@kunde.de"}), exceptions,
+                 result);
+  ASSERT_EQ(Entries(result), (Lines{"firma.de", "kunde.de"}));
+  EXPECT_EQ(result.TimesMet(0), 1u);
+}
+
 #ifdef DOMAINSAMMLER_TEST_LIBPSL
 
 // Names made of every rule: the rule itself and up to three labels in

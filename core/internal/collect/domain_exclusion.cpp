@@ -32,7 +32,12 @@ void ForEachExceptionName(std::string_view exceptions, Named named) {
 DomainExclusion::DomainExclusion(std::string_view exceptions,
                                  const CollectOptions& options,
                                  const StringListImpl& result)
-    : key_(std::string(options.addresses ? "a" : "f") +
+    // Grouped in the default mode, an entry passed as the text found, not
+    // as itself: "firma.de" for "vertrieb.firma.de" where the exceptions
+    // text holds "intern.firma.de".
+    : key_(std::string(options.addresses ? "a"
+                       : options.group   ? "g"
+                                         : "f") +
            (options.without_free_mail ? "m" : "-") + std::string(exceptions)),
       held_passed_(result.Count() == 0 || result.passed() == key_) {
   if (!options.addresses) {

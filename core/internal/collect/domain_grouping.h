@@ -15,9 +15,10 @@ namespace core::internal {
 // so that a company's host names make one entry and one count. A text of
 // the default mode that is no domain, and a public suffix, join as they
 // are. The exclusion judges the domain as found, never the one it joins
-// as: an exception "intern.firma.de" leaves out that department only,
-// also in the default mode, where the exceptions text holds "firma.de"
-// too. Any number of threads may ask at once.
+// as: in address mode an exception "intern.firma.de" leaves out that
+// department, not the company; in the default mode, whose exceptions text
+// leaves out what it holds, such a text would otherwise leave out every
+// subdomain of "firma.de". Any number of threads may ask at once.
 class DomainGrouping {
  public:
   // `exclusion` must outlive the grouping.
