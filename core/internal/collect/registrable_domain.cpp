@@ -1,6 +1,5 @@
 #include "core/internal/collect/registrable_domain.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
