@@ -47,7 +47,8 @@ std::string RowWithCount(std::string_view row, std::uint64_t count);
 // The save dialog's choices, and the box for a UTF-16 file read without
 // address mode.
 inline constexpr char kAllFilesFilter[] = "alle Dateien";
-inline constexpr char kCsvFilter[] = "Domains mit Anzahl f\xC3\xBCr Excel";
+inline constexpr char kCsvFilter[] =
+    "Domains mit Anzahl f\xC3\xBCr Excel (*.csv)";
 std::string Utf16FileText(std::string_view file_name);
 
 }  // namespace window

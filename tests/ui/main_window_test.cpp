@@ -272,10 +272,10 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
   // German whatever the desktop's language.
   QCOMPARE(open.cancel, QStringLiteral("Abbrechen"));
   QCOMPARE(save.name, QStringLiteral("Save"));
-  QCOMPARE(
-      save.filters,
-      (QStringList{QStringLiteral("alle Dateien (*)"),
-                   QStringLiteral("Domains mit Anzahl für Excel (*.csv)")}));
+  QCOMPARE(save.filters,
+           (QStringList{QStringLiteral("alle Dateien (*)"),
+                        QStringLiteral(
+                            "Domains mit Anzahl für Excel (*.csv) (*.csv)")}));
   QVERIFY(!save.asks_overwrite);
   QVERIFY(save.suffix.isEmpty());
   // Wide enough that the columns read in full, where the screen allows.

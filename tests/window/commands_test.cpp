@@ -98,25 +98,23 @@ TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
   window_.answers = {addresses, saved};
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(
-      TakeLog(),
-      (Log{
-          "ask Open (Alle Dateien) offering \"\"",
-          "run Adressdatei wird geladen", "show 3 Adressen",
-          "run Domains werden gesammelt", "show 1 Domain",
-          "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"\"",
-          "run Domains werden gespeichert"}));
+  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien) offering \"\"",
+                            "run Adressdatei wird geladen", "show 3 Adressen",
+                            "run Domains werden gesammelt", "show 1 Domain",
+                            "ask Save (alle Dateien, Domains mit Anzahl für "
+                            "Excel (*.csv)) offering \"\"",
+                            "run Domains werden gespeichert"}));
   EXPECT_EQ(test::ReadBytes(saved), "firma.de\r\n");
 
   // Each dialog offers the name chosen in it last.
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(
-      TakeLog(),
-      (Log{"ask Open (Alle Dateien) offering \"" + addresses + "\"",
-           "run Domains werden gesammelt", "show 1 Domain",
-           "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"" +
-               saved + "\""}));
+  EXPECT_EQ(TakeLog(),
+            (Log{"ask Open (Alle Dateien) offering \"" + addresses + "\"",
+                 "run Domains werden gesammelt", "show 1 Domain",
+                 "ask Save (alle Dateien, Domains mit Anzahl für Excel "
+                 "(*.csv)) offering \"" +
+                     saved + "\""}));
 }
 
 // Of all the work, only the save is one that an end of the session must
@@ -172,15 +170,15 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
   commands_.Paste();
   EXPECT_EQ(
       TakeLog(),
-      (Log{
-          "ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") + "\"",
-          "run Adressdatei wird geladen", "show 1 Adresse",
-          "box " + test::MissingFileMessage(missing) + ".",
-          "run Domains werden gesammelt", "show 1 Domain",
-          "ask Save (alle Dateien, Domains mit Anzahl für Excel) offering \"\"",
-          "run Domains werden gespeichert",
-          "box Datei " + nowhere + " kann nicht erstellt werden.",
-          "run Adressen werden eingefügt", "box Zu wenig Arbeitsspeicher."}));
+      (Log{"ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") + "\"",
+           "run Adressdatei wird geladen", "show 1 Adresse",
+           "box " + test::MissingFileMessage(missing) + ".",
+           "run Domains werden gesammelt", "show 1 Domain",
+           "ask Save (alle Dateien, Domains mit Anzahl für Excel (*.csv)) "
+           "offering \"\"",
+           "run Domains werden gespeichert",
+           "box Datei " + nowhere + " kann nicht erstellt werden.",
+           "run Adressen werden eingefügt", "box Zu wenig Arbeitsspeicher."}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@alt.de"});
   EXPECT_EQ(Entries(commands_.lists().domains()), Lines{"alt.de"});
 }
