@@ -44,10 +44,7 @@ bool CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
 bool CollectDomainsFromFile(const std::string& file_name,
                             std::string_view exceptions, StringList& result,
                             const CollectOptions& options) {
-  const internal::UniqueFile file = internal::OpenForReading(file_name);
-  if (!file.valid()) {
-    throw Failure::CannotOpen(file_name, internal::WhyNotOpened(file_name));
-  }
+  const internal::UniqueFile file = internal::OpenToRead(file_name);
   return CollectDomainsFromDescriptor(file.get(), file_name, exceptions, result,
                                       options);
 }

@@ -6,6 +6,14 @@ Failure Failure::IsFolder(std::string_view name) {
   return Failure(std::string(name) + " ist ein Ordner, keine Datei");
 }
 
+Failure Failure::NoFileMatches(std::string_view pattern) {
+  return Failure("Keine Datei passt zu " + std::string(pattern));
+}
+
+std::string Failure::MissingFolder(std::string_view folder) {
+  return "Der Ordner " + std::string(folder) + " existiert nicht";
+}
+
 namespace {
 
 std::string WithReason(std::string message, std::string_view reason) {

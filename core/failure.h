@@ -20,6 +20,11 @@ class Failure : public std::runtime_error {
                             std::string_view reason = {});
   // A folder is named where a file to read is wanted.
   static Failure IsFolder(std::string_view name);
+  // A name with wildcards ("*.xyz") that names no file.
+  static Failure NoFileMatches(std::string_view pattern);
+  // The reason a file cannot be created in the folder `folder`, which does
+  // not exist, for CannotCreate().
+  static std::string MissingFolder(std::string_view folder);
   // A file cannot be created or replaced; `reason`, where the system gives
   // one, says why.
   static Failure CannotCreate(std::string_view file_name,

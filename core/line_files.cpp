@@ -259,6 +259,9 @@ void SaveLines(const Lines& lines, const std::string& file_name,
                const Progress& progress) {
   internal::KeepWaiting keep_waiting;
   if (progress) keep_waiting = [&progress] { return progress(0, 0); };
+  if (const auto folder = internal::MissingFolderOf(file_name)) {
+    throw Failure::CannotCreate(file_name, Failure::MissingFolder(*folder));
+  }
   const LineWriter<Lines> writer = internal::ReportingOutOfMemory(
       [&] { return LineWriter<Lines>(lines, keep_waiting); });
   internal::ReplaceFileContents(
@@ -318,10 +321,7 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name,
 
 bool LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress, bool utf16_as_text) {
-  const internal::UniqueFile file = internal::OpenForReading(file_name);
-  if (!file.valid()) {
-    throw Failure::CannotOpen(file_name, internal::WhyNotOpened(file_name));
-  }
+  const internal::UniqueFile file = internal::OpenToRead(file_name);
   return LoadLines(list, file.get(), file_name, progress, utf16_as_text);
 }
 
@@ -343,10 +343,7 @@ void LoadLinesFromDescriptor(StringList& list, NativeFile file,
 
 std::string ReadWholeFile(const std::string& file_name) {
   return internal::ReportingOutOfMemory([&] {
-    const internal::UniqueFile file = internal::OpenForReading(file_name);
-    if (!file.valid()) {
-      throw Failure::CannotOpen(file_name, internal::WhyNotOpened(file_name));
-    }
+    const internal::UniqueFile file = internal::OpenToRead(file_name);
     std::optional<std::string> content = internal::ReadRest(file.get());
     if (!content) throw Failure::CannotOpen(file_name);
     return std::move(*content);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -11,7 +10,6 @@
 #include "core/failure.h"
 #include "core/line_files.h"
 #ifdef _WIN32
-#include "core/utf16.h"
 #endif
 
 namespace window {
@@ -24,26 +22,6 @@ struct Made {
   bool complete = false;  // for a copy of the domains: all of them copied
   std::exception_ptr failure;
 };
-
-// Whether `name` (a name as core::NarrowName() makes it on Windows, bytes
-// elsewhere) names a folder.
-bool IsFolder(const std::string& name) {
-#ifdef _WIN32
-  const std::filesystem::path path(core::SystemPath(name));
-#else
-  const std::filesystem::path path(name);
-#endif
-  std::error_code failed;
-  return std::filesystem::is_directory(path, failed);
-}
-
-// Loads `file_name` as a file of addresses, as LoadFiles() says; a folder
-// is named as one. Whether it began with a UTF-16 byte-order mark.
-bool LoadAddressFile(core::StringList& list, const std::string& file_name,
-                     const core::Progress& progress, bool utf16_as_text) {
-  if (IsFolder(file_name)) throw core::Failure::IsFolder(file_name);
-  return core::LoadLinesFromFile(list, file_name, progress, utf16_as_text);
-}
 
 // Runs `fill` on `made`, keeping a core::Failure for `apply`.
 void Fill(Made& made, const std::function<void()>& fill) {
@@ -90,7 +68,7 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
           return !progress || progress(read_before + done, read_before + total);
         };
         const auto load = [&](core::StringList& into, const std::string& name) {
-          if (LoadAddressFile(into, name, counted, utf16_as_text) &&
+          if (core::LoadLinesFromFile(into, name, counted, utf16_as_text) &&
               utf16_file->empty()) {
             *utf16_file = name;
           }

@@ -266,10 +266,13 @@ TEST_F(CliTest, FailuresExitOneAndWriteNothing) {
   const std::vector<Case> cases = {
       {{"-o", output, good, missing},
        "Datei " + missing + " kann nicht geöffnet werden."},
-      {{"-o", output, folder, good},
-       "Datei " + folder + " kann nicht geöffnet werden."},
+      {{"-o", output, folder, good}, folder + " ist ein Ordner, keine Datei."},
+      {{"-o", output, good, dir_.File("*.xyz")},
+       "Keine Datei passt zu " + dir_.File("*.xyz") + "."},
       {{"-o", dir_.File("nirgends/x.txt"), good},
-       "Datei " + dir_.File("nirgends/x.txt") + " kann nicht erstellt werden."},
+       "Datei " + dir_.File("nirgends/x.txt") +
+           " kann nicht erstellt werden: Der Ordner " + dir_.File("nirgends") +
+           " existiert nicht."},
       {{"-o", "/dev/full", good}, "Stream-Schreibfehler."},
   };
   for (const Case& c : cases) {

@@ -188,6 +188,22 @@ TEST_F(CliWindowsTest, FailuresAreToldInGermanAndWriteNothing) {
                 " kann nicht erstellt werden: Sie ist in einem anderen "
                 "Programm geöffnet.\r\n");
   EXPECT_EQ(test::ReadBytes(output), "alt.de\r\n");
+
+  // Each says why: a folder, a missing folder to save into.
+  const std::string folder = test::Utf8(dir_.path());
+  const std::string nowhere = dir_.File("nirgends\\x.txt");
+  for (const auto& [args, err] :
+       {std::pair{std::vector<std::string>{"-o", output, folder},
+                  folder + " ist ein Ordner, keine Datei."},
+        std::pair{std::vector<std::string>{"-o", nowhere, good},
+                  "Datei " + nowhere + " kann nicht erstellt werden: Der " +
+                      "Ordner " + dir_.File("nirgends") +
+                      " existiert nicht."}}) {
+    outcome = Run(args);
+    EXPECT_EQ(outcome.exit_code, 1u);
+    EXPECT_EQ(outcome.err, "domainsammler-cli: " + err + "\r\n");
+  }
+  EXPECT_EQ(test::ReadBytes(output), "alt.de\r\n");
   EXPECT_EQ(FilesIn(dir_.path()),
             (Lines{".stderr", ".stdin", ".stdout", "Domänen.txt", "gut.txt"}));
 }
@@ -251,9 +267,8 @@ TEST_F(CliWindowsTest, WildcardsHelpAndQuotesAsCmdHasThem) {
   const std::string none = dir_.File("fehlt*.csv");
   const Outcome missing = Run({none});
   EXPECT_EQ(missing.exit_code, 1u);
-  EXPECT_EQ(missing.err, "domainsammler-cli: Datei " + none +
-                             " kann nicht ge\xC3\xB6"
-                             "ffnet werden.\r\n");
+  EXPECT_EQ(missing.err,
+            "domainsammler-cli: Keine Datei passt zu " + none + ".\r\n");
 
   const Outcome help = Run({"/?"});
   EXPECT_EQ(help.exit_code, 0u);

@@ -161,14 +161,16 @@ TEST_F(LineFilesTest, LoadTellsBytesReadAndCanBeStopped) {
   EXPECT_EQ(Entries(list), Lines{"kept"});
 }
 
-TEST_F(LineFilesTest, LoadFailureLeavesListUnchanged) {
+// Each failure says why: a missing file, a folder, a pattern that a shell
+// left as it stood.
+TEST_F(LineFilesTest, LoadFailureSaysWhyAndLeavesListUnchanged) {
   const std::string missing = dir_.File("missing.txt");
   const std::string folder = test::Utf8(dir_.path());
-  const std::string folder_message =
-      "Datei " + folder + " kann nicht geöffnet werden";
+  const std::string pattern = dir_.File("*.xyz");
   for (const auto& [path, message] :
        {std::pair{missing, test::MissingFileMessage(missing)},
-        std::pair{folder, folder_message}}) {
+        std::pair{folder, folder + " ist ein Ordner, keine Datei"},
+        std::pair{pattern, "Keine Datei passt zu " + pattern}}) {
     StringList list = ListOf({"kept"});
     EXPECT_EQ(FailureOf([&] { LoadLinesFromFile(list, path); }), message);
     EXPECT_EQ(Entries(list), Lines{"kept"});
@@ -202,10 +204,11 @@ TEST_F(LineFilesTest, SavedListLoadsBackTheSame) {
   EXPECT_EQ(Entries(loaded), lines);
 }
 
-TEST_F(LineFilesTest, SaveIntoMissingFolderNamesTheFile) {
+TEST_F(LineFilesTest, SaveIntoMissingFolderNamesTheFileAndFolder) {
   const std::string no_folder = dir_.File("missing/out.txt");
   EXPECT_EQ(FailureOf([&] { SaveLinesToFile(ListOf({"a"}), no_folder); }),
-            "Datei " + no_folder + " kann nicht erstellt werden");
+            "Datei " + no_folder + " kann nicht erstellt werden: Der Ordner " +
+                dir_.File("missing") + " existiert nicht");
 }
 
 // A second name of the file sees the new list: it cannot be replaced beside

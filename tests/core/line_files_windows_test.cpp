@@ -210,8 +210,8 @@ TEST_F(LineFilesWindowsTest, NamesWithLoneSurrogatesStayTheirOwn) {
             INVALID_FILE_ATTRIBUTES);
 }
 
-// Windows says why a file cannot be opened; a folder keeps the plain text,
-// since Windows would call it "access denied".
+// Windows says why a file cannot be opened; a folder is named as one, not
+// as "access denied", which Windows would say.
 TEST_F(LineFilesWindowsTest, OpenFailuresSayWhy) {
   const std::string held = dir_.File("gesperrt.txt");
   test::WriteBytes(held, "a@b.de\r\n");
@@ -228,7 +228,7 @@ TEST_F(LineFilesWindowsTest, OpenFailuresSayWhy) {
       {held, "Datei " + held +
                  " kann nicht geöffnet werden: Sie ist in einem anderen "
                  "Programm geöffnet"},
-      {folder, "Datei " + folder + " kann nicht geöffnet werden"},
+      {folder, folder + " ist ein Ordner, keine Datei"},
   };
   for (const auto& test_case : kCases) {
     StringList lines;

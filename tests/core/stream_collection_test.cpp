@@ -151,7 +151,7 @@ TEST(StreamCollectionTest, UnreadableFileIsReportedAsOnLoad) {
   const std::string folder = test::Utf8(dir.path());
   EXPECT_EQ(
       test::FailureOf([&] { CollectDomainsFromFile(folder, "", result); }),
-      "Datei " + folder + " kann nicht geöffnet werden");
+      folder + " ist ein Ordner, keine Datei");
   EXPECT_EQ(test::FailureOf(
                 [&] { CollectDomainsFromFile(dir.File("fehlt"), "", result); }),
             test::MissingFileMessage(dir.File("fehlt")));

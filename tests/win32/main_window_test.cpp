@@ -300,8 +300,9 @@ TEST_F(MainWindowTest, FailuresShowBoxesAndListsStay) {
   CollectAndSave(nowhere);
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[0], core::Widen(test::MissingFileMessage(missing) + "."));
-  EXPECT_EQ(boxes_[1],
-            core::Widen("Datei " + nowhere + " kann nicht erstellt werden."));
+  EXPECT_EQ(boxes_[1], core::Widen("Datei " + nowhere +
+                                   " kann nicht erstellt werden: Der Ordner " +
+                                   dir_.File("fehlt") + " existiert nicht."));
   EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@neu.org"});
   EXPECT_EQ(Entries(window_->lists().domains()), Lines{"neu.org"});
 }
@@ -462,8 +463,9 @@ TEST_F(MainWindowTest, AddressModeCountsAndSavesForSpreadsheets) {
 
 // Grouped, a company's host names give one row with their addresses' count.
 TEST_F(MainWindowTest, SubdomainsAreGroupedWithTheirCountsSummed) {
-  Load(File("a.txt", "a@vertrieb.firma.de\r\nb@mail.firma.de\r\n"
-                     "c@kunde.firma.co.uk\r\n"));
+  Load(File("a.txt",
+            "a@vertrieb.firma.de\r\nb@mail.firma.de\r\n"
+            "c@kunde.firma.co.uk\r\n"));
   Click(kAddressModeId);
   Click(kGroupId);
   const std::string saved = dir_.File("firmen.csv");

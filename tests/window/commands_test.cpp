@@ -177,7 +177,8 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
            "ask Save (alle Dateien, Domains mit Anzahl für Excel (*.csv)) "
            "offering \"\"",
            "run Domains werden gespeichert",
-           "box Datei " + nowhere + " kann nicht erstellt werden.",
+           "box Datei " + nowhere + " kann nicht erstellt werden: Der Ordner " +
+               dir_.File("fehlt") + " existiert nicht.",
            "run Adressen werden eingefügt", "box Zu wenig Arbeitsspeicher."}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@alt.de"});
   EXPECT_EQ(Entries(commands_.lists().domains()), Lines{"alt.de"});

@@ -74,7 +74,8 @@ TEST_F(WindowListsTest, CollectAddsToWhatWasCollected) {
   EXPECT_EQ(test::ReadBytes(saved), "a.de\r\nb.de\r\nneu.de\r\n");
   const std::string nowhere = dir_.File("fehlt/domains.txt");
   EXPECT_EQ(FailureOf([&] { Finish(lists_.Save(nowhere)); }),
-            "Datei " + nowhere + " kann nicht erstellt werden");
+            "Datei " + nowhere + " kann nicht erstellt werden: Der Ordner " +
+                dir_.File("fehlt") + " existiert nicht");
 }
 
 // The selected rows in list order, each once and whole, as they read; a

@@ -1,6 +1,21 @@
 #include "core/internal/io/file_io.h"
 
+#include "core/failure.h"
+
 namespace core::internal {
+
+UniqueFile OpenToRead(const std::string& path) {
+  if (IsFolder(path)) throw Failure::IsFolder(path);
+  UniqueFile file = OpenForReading(path);
+  if (file.valid()) return file;
+  const std::string_view why = WhyNotOpened(path);
+  const std::size_t last = path.find_last_of("/\\");
+  const std::size_t name = last == std::string::npos ? 0 : last + 1;
+  if (path.find_first_of("*?", name) != std::string::npos) {
+    throw Failure::NoFileMatches(path);
+  }
+  throw Failure::CannotOpen(path, why);
+}
 
 std::optional<std::string> ReadRest(NativeFile file,
                                     const KeepWaiting& keep_waiting) {

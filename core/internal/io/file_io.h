@@ -33,6 +33,19 @@ UniqueFile OpenForReading(const std::string& path);
 // reason worth telling, as POSIX systems always do.
 std::string_view WhyNotOpened(const std::string& path);
 
+// Whether `path` names a folder.
+bool IsFolder(const std::string& path);
+
+// Opens the existing file `path` to read a list from it. Throws
+// Failure::IsFolder() for a folder, Failure::NoFileMatches() for a name
+// with wildcards that names nothing (a shell leaves such a pattern as it
+// stands), else Failure::CannotOpen() with WhyNotOpened().
+UniqueFile OpenToRead(const std::string& path);
+
+// The folder `path` would be created in, where that does not exist;
+// nullopt where it does or the name has none.
+std::optional<std::string> MissingFolderOf(const std::string& path);
+
 // Opens the existing regular file `path` for reading and writing.
 UniqueFile OpenForUpdate(const std::string& path);
 

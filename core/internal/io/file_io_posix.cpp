@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "core/internal/io/file_io.h"
 #include "core/progress.h"
@@ -47,6 +49,20 @@ bool CloseFile(NativeFile file) { return close(file) == 0; }
 std::string_view WhyNotOpened(const std::string&) { return {}; }
 
 UniqueFile OpenAgainForReading(NativeFile) { return {}; }  // pread() is free
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> MissingFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return std::nullopt;
+  std::string folder = path.substr(0, slash);
+  struct stat info {};
+  if (stat(folder.c_str(), &info) == 0 || errno != ENOENT) return std::nullopt;
+  return folder;
+}
 
 UniqueFile OpenForReading(const std::string& path) {
   return Opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

@@ -110,6 +110,31 @@ std::string_view ReasonFor(DWORD error) {
   }
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::string> MissingFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return std::nullopt;
+  std::string folder = path.substr(0, slash);
+  // A drive's or a share's root is no folder to be missing.
+  if (folder.empty() || folder.back() == ':' || folder.back() == '\\') {
+    return std::nullopt;
+  }
+  if (GetFileAttributesW(SystemPath(folder).c_str()) !=
+      INVALID_FILE_ATTRIBUTES) {
+    return std::nullopt;
+  }
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+    return std::nullopt;
+  }
+  return folder;
+}
+
 std::string_view WhyNotOpened(const std::string& path) {
   const DWORD error = GetLastError();
   // Windows refuses to open a folder as a file with "access denied", which
