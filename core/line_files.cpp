@@ -350,6 +350,10 @@ std::string ReadWholeFile(const std::string& file_name) {
   });
 }
 
+bool NameOneFile(const std::string& a, const std::string& b) {
+  return internal::NameOneFile(a, b);
+}
+
 void SaveLinesToFile(const StringList& list, const std::string& file_name) {
   SaveLinesToFile(list, file_name, Progress());
 }

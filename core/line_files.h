@@ -44,6 +44,10 @@ void LoadLinesFromDescriptor(StringList& list, NativeFile file,
 // Failure::CannotOpen(), Failure::OutOfMemory().
 std::string ReadWholeFile(const std::string& file_name);
 
+// Whether `a` and `b` name one existing file, however each is spelled (a
+// link, another case on Windows, a relative path).
+bool NameOneFile(const std::string& a, const std::string& b);
+
 // Lines made one at a time: a list written in another shape, without a
 // copy of it.
 class LineSource {

@@ -42,6 +42,25 @@ QString WithBreaks(const QString& text) {
   return words.join(QLatin1Char(' '));
 }
 
+// A box over the active window with the application's title, which wraps
+// long file names too.
+int AskInBox(QMessageBox::Icon icon, const QString& text,
+             QMessageBox::StandardButtons buttons,
+             QMessageBox::StandardButton chosen) {
+  const auto* application =
+      qobject_cast<Application*>(QCoreApplication::instance());
+  QMessageBox box(icon,
+                  application != nullptr ? application->title() : QString(),
+                  text, buttons, QApplication::activeWindow());
+  box.setDefaultButton(chosen);
+  // A long file name has no blank to wrap at: without these it widens the
+  // box past its limit, where the end of the name is cut off.
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    label->setText(WithBreaks(box.text()));
+  }
+  return box.exec();
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv)
@@ -70,15 +89,12 @@ Application::Application(int& argc, char** argv)
 }
 
 void Application::ShowFailure(const core::Failure& failure) {
-  const auto* application = qobject_cast<Application*>(instance());
-  QMessageBox box(QMessageBox::Critical,
-                  application != nullptr ? application->title() : QString(),
-                  QString::fromStdString(failure.ForDisplay()), QMessageBox::Ok,
-                  activeWindow());
-  // A long file name has no blank to wrap at: without these it widens the
-  // box past its limit, where the end of the name is cut off.
-  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-    label->setText(WithBreaks(box.text()));
-  }
-  box.exec();
+  AskInBox(QMessageBox::Critical, QString::fromStdString(failure.ForDisplay()),
+           QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool Application::Confirm(const std::string& question) {
+  return AskInBox(QMessageBox::Warning, QString::fromStdString(question),
+                  QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No) == QMessageBox::Yes;
 }

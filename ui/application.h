@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <string>
 
 #include "core/failure.h"
 
@@ -20,6 +21,9 @@ class Application : public QApplication {
   // Shows `failure` in a critical message box with the title as caption;
   // returns when the user closes it.
   static void ShowFailure(const core::Failure& failure);
+  // Asks `question` (UTF-8) with "Ja" and "Nein", "Nein" chosen at first;
+  // true for "Ja".
+  static bool Confirm(const std::string& question);
 
  private:
   QString title_;

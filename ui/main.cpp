@@ -65,10 +65,11 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   const std::vector<std::string> files = Absolute(request.files);
-  if (SingleInstance::HandOver(files)) return 0;
+  SingleInstance instance;
+  if (instance.HandOver(files)) return 0;
   MainWindow window;
-  const SingleInstance later_starts(window);
+  instance.Serve(window);
   window.show();
-  window.LoadSoon(files);
+  window.HandOverSoon(files);
   return Application::exec();
 }

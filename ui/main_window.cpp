@@ -78,6 +78,21 @@ void FitColumns(QFileDialog& dialog) {
   });
 }
 
+// Qt's file dialog, which gives a name without an extension the shown
+// filter's before it looks for the file and asks whether to replace it.
+class FileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  std::function<QString(const QString& filter)> extension_of_;
+
+ protected:
+  void accept() override {
+    setDefaultSuffix(extension_of_(selectedNameFilter()));
+    QFileDialog::accept();
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -158,6 +173,12 @@ void MainWindow::LoadSoon(std::vector<std::string> file_names) {
   });
 }
 
+void MainWindow::HandOverSoon(std::vector<std::string> file_names) {
+  QTimer::singleShot(0, this, [this, file_names = std::move(file_names)] {
+    commands_.HandOver(file_names);
+  });
+}
+
 void MainWindow::BringToFront() {
   if (isMinimized()) showNormal();
   show();
@@ -211,11 +232,10 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
     const window::FileQuestion& question) {
   // A new dialog each time: a reused one keeps its name completer's popup
   // on screen after it closes, where it swallows the next click.
-  QFileDialog dialog(this);
+  FileDialog dialog(this);
   dialog.setObjectName(QString::fromUtf8(question.name));
   // Qt's own dialog behaves alike on every desktop.
   dialog.setOptions(QFileDialog::DontUseNativeDialog |
-                    QFileDialog::DontConfirmOverwrite |
                     QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(question.kind == window::FileQuestion::Kind::kOpen
                            ? QFileDialog::AcceptOpen
@@ -233,6 +253,20 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
                                   QString::fromUtf8(filter.extension));
   }
   dialog.setNameFilters(filters);
+  // The filter shown, named without its pattern where the dialog hides it.
+  const auto filter_index = [&question, &filters](const QString& shown) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < question.filters.size(); ++i) {
+      if (shown == filters.at(static_cast<qsizetype>(i)) ||
+          shown == QString::fromUtf8(question.filters[i].description)) {
+        index = i;
+      }
+    }
+    return index;
+  };
+  dialog.extension_of_ = [&question, &filter_index](const QString& shown) {
+    return QString::fromUtf8(question.filters[filter_index(shown)].extension);
+  };
   dialog.resize(kFileDialogSize.boundedTo(screen()->availableSize()));
   FitColumns(dialog);
   if (!question.offer.empty()) {
@@ -241,15 +275,7 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  // Named without its pattern where the dialog hides it.
-  const QString chosen_filter = dialog.selectedNameFilter();
-  std::size_t filter = 0;
-  for (std::size_t i = 0; i < question.filters.size(); ++i) {
-    if (chosen_filter == filters.at(static_cast<qsizetype>(i)) ||
-        chosen_filter == QString::fromUtf8(question.filters[i].description)) {
-      filter = i;
-    }
-  }
+  const std::size_t filter = filter_index(dialog.selectedNameFilter());
   return window::FileChoice{
       QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString(),
       filter};
@@ -261,6 +287,10 @@ void MainWindow::RunInBackground(window::WorkState& work) {
 
 void MainWindow::ShowFailure(const core::Failure& failure) {
   Application::ShowFailure(failure);
+}
+
+bool MainWindow::Confirm(const std::string& question) {
+  return Application::Confirm(question);
 }
 
 StringListModel& MainWindow::ModelOf(window::ListId list) {

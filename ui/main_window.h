@@ -31,9 +31,12 @@ class MainWindow : public QWidget, private window::WindowPort {
   const window::WindowLists& lists() const { return commands_.lists(); }
 
   // Loads `file_names` (as bytes) together, as "laden" would, once control
-  // is back in the event loop: for files named at start, dropped, or handed
-  // over by another start of the program.
+  // is back in the event loop: for dropped files.
   void LoadSoon(std::vector<std::string> file_names);
+  // Like LoadSoon(), for files named at start or handed over by another
+  // start of the program, which join those that came with them
+  // (window::Commands::HandOver()).
+  void HandOverSoon(std::vector<std::string> file_names);
 
   // Brings the window to the front, for another start of the program.
   void BringToFront();
@@ -50,6 +53,7 @@ class MainWindow : public QWidget, private window::WindowPort {
       const window::FileQuestion& question) override;
   void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
+  bool Confirm(const std::string& question) override;
   void ListChanging(window::ListId list) override;
   void ListChanged(window::ListId list) override;
   std::string ExceptionsText() override;

@@ -1,10 +1,13 @@
 #include "window/commands.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/domain_collection.h"
+#include "core/line_files.h"
 #include "window/run_command.h"
 #include "window/texts.h"
 
@@ -40,15 +43,6 @@ bool AnyHoldsAt(const core::StringList& list) {
   return false;
 }
 
-// `path` with `extension` added when its file name has none.
-std::string WithExtension(const std::string& path, std::string_view extension) {
-  const std::size_t name = path.find_last_of("/\\");
-  const std::size_t dot = path.rfind('.');
-  const bool has_extension =
-      dot != std::string::npos && (name == std::string::npos || dot > name + 1);
-  return has_extension ? path : path + std::string(extension);
-}
-
 }  // namespace
 
 const core::StringList& Commands::list(ListId id) const {
@@ -73,8 +67,11 @@ void Commands::Run(const std::function<void()>& command) {
     port_.ShowFailure(failure);
   });
   busy_ = false;
+  EndHandOverLoad();
   if (close_requested_) {
     port_.CloseWindow();
+  } else if (hand_over_waits_) {
+    Run([this] { LoadHandOver(); });
   } else if (!waiting_files_.empty()) {
     Run([this, file_names = std::exchange(waiting_files_, {})] {
       LoadNow(file_names);
@@ -127,27 +124,70 @@ void Commands::LoadFiles(std::vector<std::string> file_names) {
   Run([this, &file_names] { LoadNow(file_names); });
 }
 
-void Commands::LoadNow(const std::vector<std::string>& file_names) {
+void Commands::HandOver(std::vector<std::string> file_names) {
+  if (file_names.empty()) return;
+  if (!hand_over_waits_ && hand_over_loading_ == 0 && clock_() > join_until_) {
+    handed_over_.clear();
+  }
+  handed_over_.insert(handed_over_.end(), file_names.begin(), file_names.end());
+  if (!busy_) {
+    Run([this] { LoadHandOver(); });
+    return;
+  }
+  hand_over_waits_ = true;
+  // Loaded again with the new files; a stopped load changes nothing.
+  if (hand_over_loading_ > 0 && running_ != nullptr) {
+    hand_over_restarts_ = true;
+    running_->Cancel();
+  }
+}
+
+void Commands::LoadHandOver() {
+  hand_over_waits_ = false;
+  hand_over_restarts_ = false;
+  const std::vector<std::string> files = handed_over_;
+  hand_over_loading_ = files.size();
+  if (!LoadNow(files)) return;
+  hand_over_loading_ = 0;
+  join_until_ = clock_() + kJoinHandOvers;
+}
+
+void Commands::EndHandOverLoad() {
+  const std::size_t unloaded = std::exchange(hand_over_loading_, 0);
+  if (unloaded == 0 || std::exchange(hand_over_restarts_, false)) return;
+  // Failed or stopped by the user: those files are not tried again, and
+  // hand-overs that came meanwhile load on their own.
+  handed_over_.erase(
+      handed_over_.begin(),
+      handed_over_.begin() + static_cast<std::ptrdiff_t>(unloaded));
+  join_until_ = {};
+}
+
+bool Commands::LoadNow(const std::vector<std::string>& file_names) {
   if (!RunWork(file_names.size() == 1 ? "Adressdatei wird geladen"
                                       : "Adressdateien werden geladen",
                ProgressUnit::kBytes,
                lists_.LoadFiles(file_names, options_.addresses),
                ListId::kAddresses)) {
-    return;
+    return false;
   }
+  join_until_ = {};
   // A UTF-16 file read as bytes gives no address; address mode reads it.
   if (!options_.addresses && !lists_.utf16_file().empty() &&
       !AnyHoldsAt(lists_.addresses())) {
     port_.ShowFailure(core::Failure(Utf16FileText(lists_.utf16_file())));
   }
+  return true;
 }
 
 void Commands::Paste() {
   Run([this] {
     std::optional<std::string> text = port_.ClipboardText();
     if (!text) return;
-    RunWork("Adressen werden eingefügt", ProgressUnit::kNone,
-            lists_.LoadText(std::move(*text)), ListId::kAddresses);
+    if (RunWork("Adressen werden eingefügt", ProgressUnit::kNone,
+                lists_.LoadText(std::move(*text)), ListId::kAddresses)) {
+      join_until_ = {};
+    }
   });
 }
 
@@ -176,20 +216,36 @@ void Commands::CollectAndSave() {
                  lists_.Collect(exceptions, options_), ListId::kDomains)) {
       return;  // stopped: nothing added, nothing saved
     }
-    const std::optional<FileChoice> chosen =
+    const std::optional<FileChoice> chosen = ChooseSaveFile();
+    if (!chosen) return;
+    // In the background too: a pipe or a slow device must not freeze the
+    // window, and waiting on one can be stopped.
+    RunWork(kSaving, ProgressUnit::kNone,
+            lists_.Save(chosen->path, chosen->filter == 1
+                                          ? core::DomainFormat::kCsvCounted
+                                          : core::DomainFormat::kDomains));
+  });
+}
+
+std::optional<FileChoice> Commands::ChooseSaveFile() {
+  for (;;) {
+    std::optional<FileChoice> chosen =
         port_.ChooseFile({FileQuestion::Kind::kSave,
                           "Save",
                           {{kAllFilesFilter, ""}, {kCsvFilter, "csv"}},
                           save_choice_});
-    if (!chosen) return;
-    const bool csv = chosen->filter == 1;
-    save_choice_ = csv ? WithExtension(chosen->path, ".csv") : chosen->path;
-    // In the background too: a pipe or a slow device must not freeze the
-    // window, and waiting on one can be stopped.
-    RunWork(kSaving, ProgressUnit::kNone,
-            lists_.Save(save_choice_, csv ? core::DomainFormat::kCsvCounted
-                                          : core::DomainFormat::kDomains));
-  });
+    if (!chosen) return std::nullopt;
+    save_choice_ = chosen->path;
+    const std::vector<std::string>& loaded = lists_.loaded_files();
+    const bool replaces_addresses =
+        std::any_of(loaded.begin(), loaded.end(), [&](const std::string& file) {
+          return core::NameOneFile(file, chosen->path);
+        });
+    if (!replaces_addresses ||
+        port_.Confirm(ReplaceAddressFileText(chosen->path))) {
+      return chosen;
+    }
+  }
 }
 
 bool Commands::saving() const {

@@ -1,10 +1,12 @@
 #ifndef DOMAINSAMMLER_WINDOW_COMMANDS_H_
 #define DOMAINSAMMLER_WINDOW_COMMANDS_H_
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/collect_options.h"
@@ -45,11 +47,17 @@ class WindowPort {
  public:
   virtual ~WindowPort() = default;
 
-  // Asks for a file; nullopt when the user cancels. No question before a
-  // file is replaced, no default extension, and a typed name of a missing
-  // file is taken as typed, so that it fails only when it is read.
+  // Asks for a file; nullopt when the user cancels. A typed name of a
+  // missing file is taken as typed, so that it fails only when it is read.
+  // A save dialog adds the chosen filter's extension to a name without one
+  // and asks the system's own question before it replaces a file, staying
+  // open on "Nein".
   virtual std::optional<FileChoice> ChooseFile(
       const FileQuestion& question) = 0;
+
+  // Asks `question` in a box with "Ja" and "Nein", "Nein" chosen at first;
+  // true for "Ja".
+  virtual bool Confirm(const std::string& question) = 0;
 
   // Runs `work` on a worker thread and returns once it has ended, keeping
   // the window live meanwhile: a busy cursor, and the progress dialog that
@@ -87,8 +95,13 @@ class WindowPort {
 class Commands {
  public:
   static constexpr char kSaving[] = "Domains werden gespeichert";
+  // How long after a hand-over's load another one still joins it.
+  static constexpr std::chrono::milliseconds kJoinHandOvers{300};
 
-  explicit Commands(WindowPort& port) : port_(port) {}
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  explicit Commands(WindowPort& port,
+                    Clock clock = std::chrono::steady_clock::now)
+      : port_(port), clock_(std::move(clock)) {}
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
@@ -117,17 +130,21 @@ class Commands {
   // "laden": replaces the addresses by the lines of a file the user picks.
   void Load();
   // Replaces the addresses by the lines of `file_names`, in this order: for
-  // files named at start, dropped, or handed over by another start of the
-  // program. While a command runs, they wait for it to end.
+  // dropped files. While a command runs, they wait for it to end.
   void LoadFiles(std::vector<std::string> file_names);
+  // Like LoadFiles(), for files named at start or handed over by another
+  // start of the program. Files opened together arrive in several starts at
+  // once: a hand-over that comes while the last one waits or loads, or
+  // within kJoinHandOvers after its load, joins it, in the order they came.
+  void HandOver(std::vector<std::string> file_names);
   // Replaces the addresses by the lines of the clipboard's text.
   void Paste();
   // Puts the rows `rows` of `id` on the clipboard, one a line.
   void Copy(ListId id, std::vector<RowRange> rows);
   // "Button2": adds the new domains of the addresses, then saves all of
   // them to a file the user picks: one a line, or, with the spreadsheet
-  // filter, as CSV with their counts (".csv" added to a name without an
-  // extension).
+  // filter, as CSV with their counts. A file the addresses were loaded from
+  // is replaced only once the user has said so.
   void CollectAndSave();
   // The close button: true when the window may close now. While work runs,
   // stops it instead, hides the window and closes it once the work has
@@ -136,7 +153,11 @@ class Commands {
 
  private:
   void Run(const std::function<void()>& command);
-  void LoadNow(const std::vector<std::string>& file_names);
+  bool LoadNow(const std::vector<std::string>& file_names);
+  void LoadHandOver();
+  // After every command: what a failed or stopped hand-over's load leaves.
+  void EndHandOverLoad();
+  std::optional<FileChoice> ChooseSaveFile();
   // Runs `work`, then, unless the user stopped it, applies it to `changed`;
   // false when stopped.
   bool RunWork(const std::string& label, ProgressUnit unit,
@@ -144,11 +165,20 @@ class Commands {
                std::optional<ListId> changed = std::nullopt);
 
   WindowPort& port_;
+  Clock clock_;
   WindowLists lists_;
   std::string open_choice_;
   std::string save_choice_;
   core::CollectOptions options_;
   std::vector<std::string> waiting_files_;
+  // The files of the hand-overs that join; how many of them the load under
+  // way reads; whether a load of them waits, or is stopped to take more;
+  // and until when a hand-over joins them.
+  std::vector<std::string> handed_over_;
+  std::size_t hand_over_loading_ = 0;
+  bool hand_over_waits_ = false;
+  bool hand_over_restarts_ = false;
+  std::chrono::steady_clock::time_point join_until_;
   WorkState* running_ = nullptr;
   bool busy_ = false;
   bool close_requested_ = false;

@@ -106,4 +106,10 @@ std::string Utf16FileText(std::string_view file_name) {
          "Adressen erkennen\xE2\x80\x9C wird sie gelesen";
 }
 
+std::string ReplaceAddressFileText(std::string_view file_name) {
+  return "Datei " + std::string(file_name) +
+         " ist die geladene Adressdatei.\nMöchten Sie sie durch die Domains "
+         "ersetzen?";
+}
+
 }  // namespace window

@@ -50,6 +50,8 @@ inline constexpr char kAllFilesFilter[] = "alle Dateien";
 inline constexpr char kCsvFilter[] =
     "Domains mit Anzahl f\xC3\xBCr Excel (*.csv)";
 std::string Utf16FileText(std::string_view file_name);
+// Asked before the domains replace the address file they came from.
+std::string ReplaceAddressFileText(std::string_view file_name);
 
 }  // namespace window
 

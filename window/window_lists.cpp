@@ -55,9 +55,8 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
                                 bool utf16_as_text) {
   auto utf16_file = std::make_shared<std::string>();
   ListWork work = ReplaceAddresses(
-      addresses_,
-      [file_names = std::move(file_names), utf16_as_text, utf16_file](
-          core::StringList& list, const core::Progress& progress) {
+      addresses_, [file_names, utf16_as_text, utf16_file](
+                      core::StringList& list, const core::Progress& progress) {
         // Bytes counted on from the files before, so that the count only
         // grows.
         std::uint64_t read_before = 0;
@@ -89,19 +88,24 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
           }
         }
       });
-  return {std::move(work.run),
-          [this, apply = std::move(work.apply), utf16_file] {
+  return {std::move(work.run), [this, apply = std::move(work.apply), utf16_file,
+                                file_names = std::move(file_names)] {
             utf16_file_ = *utf16_file;
+            loaded_files_ = file_names;
             apply();
           }};
 }
 
 ListWork WindowLists::LoadText(std::string text) {
-  return ReplaceAddresses(
+  ListWork work = ReplaceAddresses(
       addresses_,
       [text = std::move(text)](core::StringList& list, const core::Progress&) {
         core::LoadLinesFromText(list, text);
       });
+  return {std::move(work.run), [this, apply = std::move(work.apply)] {
+            loaded_files_.clear();
+            apply();
+          }};
 }
 
 ListWork WindowLists::Collect(std::string_view exceptions,

@@ -54,6 +54,9 @@ class WindowLists {
   // mark; empty when none did.
   const std::string& utf16_file() const { return utf16_file_; }
 
+  // The files whose lines the addresses are; empty after a paste.
+  const std::vector<std::string>& loaded_files() const { return loaded_files_; }
+
   // Replaces the addresses by the lines of `text`, read as a loaded file
   // is: what a paste does.
   ListWork LoadText(std::string text);
@@ -89,6 +92,7 @@ class WindowLists {
   core::StringList domains_{core::StringList::Order::kSorted, kMaxRows,
                             core::StringList::Counting::kTimesMet};
   std::string utf16_file_;
+  std::vector<std::string> loaded_files_;
 };
 
 }  // namespace window

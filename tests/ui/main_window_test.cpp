@@ -53,6 +53,8 @@ class MainWindowTest : public QObject {
   void DesignedSizeKeepsDesignedPlaces();
   void ResizingKeepsCommandsWhole();
   void FileDialogsOfferAllFiles();
+  void SaveAsksBeforeItReplacesAFile();
+  void SaveOntoTheLoadedAddressFileAsksAgain();
   void LoadShowsLinesOfTypedFile();
   void CancelledOpenChangesNothing();
   void CollectShowsSortedDomainsAndSavesThem();
@@ -87,7 +89,7 @@ class MainWindowTest : public QObject {
   void CountsFollowEveryChange();
   void ShortcutsRunTheCommands();
   void FileNamedAtStartLoads();
-  void SecondStartHandsItsFilesToTheWindow();
+  void LaterStartsHandTheirFilesToTheWindow();
   void TypingFindsRows();
   void CheckBoxesStartOffWithTooltipsAndKeys();
   void AddressModeCountsAndSavesForSpreadsheets();
@@ -101,6 +103,9 @@ class MainWindowTest : public QObject {
   // Drags the file `path` onto the window and drops it there.
   void Drop(const QString& path);
   void CollectAndSave(const QString& path);
+  // As CollectAndSave(), onto a file that exists: "Ja" to the dialog's
+  // question whether to replace it, then `after`.
+  void CollectAndReplace(const QString& path, std::function<void()> after = {});
   void CollectAndCancel();
   QStringList Rows(const char* list_name) const;
   QPushButton* Button(const char* name) const;
@@ -135,6 +140,26 @@ namespace {
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// Names `path` in the dialog and presses Enter once.
+void NameAndEnter(QFileDialog* dialog, const QString& path) {
+  auto* name_field =
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  name_field->setFocus();
+  name_field->setText(path);
+  QTest::keyClick(name_field, Qt::Key_Return);
+}
+
+// Answers the next message box with `answer`, noting its text in `asked`;
+// then runs `after`.
+void AnswerBox(QStringList& asked, QMessageBox::StandardButton answer,
+               std::function<void()> after = {}) {
+  test::OnNextDialog<QMessageBox>([&asked, answer, after](QMessageBox* box) {
+    asked << box->text();
+    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    if (after) after();
+  });
 }
 
 }  // namespace
@@ -174,6 +199,17 @@ void MainWindowTest::Load(const QString& path) {
 void MainWindowTest::CollectAndSave(const QString& path) {
   test::OnNextDialog<QFileDialog>(
       [path](QFileDialog* dialog) { test::TypeFileName(dialog, path); });
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+}
+
+void MainWindowTest::CollectAndReplace(const QString& path,
+                                       std::function<void()> after) {
+  test::OnNextDialog<QFileDialog>([path, after](QFileDialog* dialog) {
+    QStringList asked;
+    test::TypeFileName(dialog, path, [&asked, after] {
+      AnswerBox(asked, QMessageBox::Yes, after);
+    });
+  });
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
 }
 
@@ -276,12 +312,69 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
            (QStringList{QStringLiteral("alle Dateien (*)"),
                         QStringLiteral(
                             "Domains mit Anzahl für Excel (*.csv) (*.csv)")}));
-  QVERIFY(!save.asks_overwrite);
+  QVERIFY(save.asks_overwrite);
   QVERIFY(save.suffix.isEmpty());
   // Wide enough that the columns read in full, where the screen allows.
   const QSize screen = window_->screen()->availableSize();
   QVERIFY(open.size.width() >= std::min(900, screen.width()));
   QVERIFY(open.size.height() >= std::min(500, screen.height()));
+}
+
+// The dialog asks before a save replaces a file, also one named by the
+// extension that the spreadsheet filter adds; "Nein" keeps the file and
+// the dialog.
+void MainWindowTest::SaveAsksBeforeItReplacesAFile() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@firma.de\n"));
+  const QString existing = WriteFile(QStringLiteral("domains.csv"), "alt\r\n");
+  QStringList asked;
+  bool stayed = false;
+  QByteArray kept;
+  test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    const QString typed = dir_->filePath(QStringLiteral("domains"));
+    AnswerBox(asked, QMessageBox::No);
+    NameAndEnter(dialog, typed);
+    stayed = dialog->isVisible();
+    kept = ReadFile(existing);
+    AnswerBox(asked, QMessageBox::Yes);
+    NameAndEnter(dialog, typed);
+  });
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  QCOMPARE(asked.size(), 2);
+  QVERIFY2(asked.at(0).contains(QStringLiteral("domains.csv")),
+           qPrintable(asked.at(0)));
+  QVERIFY(stayed);
+  QCOMPARE(kept, QByteArray("alt\r\n"));
+  QCOMPARE(ReadFile(existing), QByteArray("\xEF\xBB\xBF"
+                                          "Domain;Anzahl\r\nfirma.de;1\r\n"));
+}
+
+// Saving onto the file the addresses came from asks once more, naming it
+// so; "Nein" opens the dialog again.
+void MainWindowTest::SaveOntoTheLoadedAddressFileAsksAgain() {
+  const QString addresses = WriteFile(QStringLiteral("a.txt"), "a@firma.de\n");
+  Load(addresses);
+  QStringList asked;
+  bool asked_again = false;
+  test::OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    AnswerBox(asked, QMessageBox::Yes, [&] {
+      AnswerBox(asked, QMessageBox::No, [&] {
+        test::OnNextDialog<QFileDialog>([&](QFileDialog* again) {
+          asked_again = true;
+          test::Cancel(again);
+        });
+      });
+    });
+    NameAndEnter(dialog, addresses);
+  });
+  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  QCOMPARE(asked.size(), 2);
+  QCOMPARE(asked.at(1),
+           QStringLiteral("Datei %1 ist die geladene Adressdatei.\nMöchten Sie "
+                          "sie durch die Domains ersetzen?")
+               .arg(addresses));
+  QVERIFY(asked_again);
+  QCOMPARE(ReadFile(addresses), QByteArray("a@firma.de\n"));
 }
 
 void MainWindowTest::LoadShowsLinesOfTypedFile() {
@@ -339,7 +432,7 @@ void MainWindowTest::SecondFileMergesIntoCollectedDomains() {
   Load(WriteFile(QStringLiteral("second.txt"), "c@f.de\r\nd@a.de\r\n"));
   QCOMPARE(Rows("ListBox1"),
            (QStringList{QStringLiteral("c@f.de"), QStringLiteral("d@a.de")}));
-  CollectAndSave(out);
+  CollectAndReplace(out);
   QCOMPARE(ReadFile(out), QByteArray("a.de\r\nc.de\r\nf.de\r\n"));
 }
 
@@ -363,18 +456,21 @@ void MainWindowTest::MissingFileIsReportedAndListStays() {
 void MainWindowTest::FailedSaveIsReportedAndDomainsStay() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\r\n"));
   test::ShownBox shown;
-  test::OnNextDialog<QMessageBox>(
-      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
-  CollectAndSave(QStringLiteral("/dev/full"));
+  CollectAndReplace(QStringLiteral("/dev/full"), [&shown] {
+    test::OnNextDialog<QMessageBox>(
+        [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  });
   QCOMPARE(shown.text, QStringLiteral("Stream-Schreibfehler."));
   QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("a.de")});
 }
 
+// Once the user has said so twice.
 void MainWindowTest::SavingOntoAddressFileReplacesIt() {
   const QString path =
       WriteFile(QStringLiteral("a.txt"), "a@f.de\r\nc@d.de\r\n");
   Load(path);
-  CollectAndSave(path);
+  QStringList asked;
+  CollectAndReplace(path, [&asked] { AnswerBox(asked, QMessageBox::Yes); });
   QCOMPARE(ReadFile(path), QByteArray("d.de\r\nf.de\r\n"));
 }
 
@@ -687,10 +783,11 @@ void MainWindowTest::PipeWithoutReaderIsRefusedAtOnce() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
   const QString fifo = SilentPipe(*dir_);
   test::ShownBox shown;
-  test::OnNextDialog<QMessageBox>(
-      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   // A save that waited for a reader would never come back.
-  CollectAndSave(fifo);
+  CollectAndReplace(fifo, [&shown] {
+    test::OnNextDialog<QMessageBox>(
+        [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  });
   QCOMPARE(shown.text,
            QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(fifo));
   QCOMPARE(Rows("ListBox2"), QStringList{QStringLiteral("a.de")});
@@ -714,11 +811,10 @@ void MainWindowTest::ReaderLeavingDuringSaveGivesStreamError() {
     close(reader);
   });
   test::ShownBox shown;
-  test::OnNextDialog<QMessageBox>(
-      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
-  test::OnNextDialog<QFileDialog>(
-      [&](QFileDialog* dialog) { test::TypeFileName(dialog, fifo); });
-  QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+  CollectAndReplace(fifo, [&shown] {
+    test::OnNextDialog<QMessageBox>(
+        [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  });
   QCOMPARE(shown.text, QStringLiteral("Stream-Schreibfehler."));
   QCOMPARE(Rows("ListBox2").size(), 20000);
   QVERIFY(window_->isVisible());
@@ -906,7 +1002,7 @@ void MainWindowTest::ShortcutsRunTheCommands() {
 }
 
 void MainWindowTest::FileNamedAtStartLoads() {
-  window_->LoadSoon(
+  window_->HandOverSoon(
       {QFile::encodeName(WriteFile(QStringLiteral("a.txt"), "a@b.de\n"))
            .toStdString()});
   QTRY_COMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
@@ -915,16 +1011,18 @@ void MainWindowTest::FileNamedAtStartLoads() {
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   const QString missing = dir_->filePath(QStringLiteral("fehlt.txt"));
-  window_->LoadSoon({QFile::encodeName(missing).toStdString()});
+  window_->HandOverSoon({QFile::encodeName(missing).toStdString()});
   QTRY_COMPARE(
       shown.text,
       QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(missing));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 }
 
-// A later start of the program hands its files, named relative to its own
-// folder, to the window open already, and ends.
-void MainWindowTest::SecondStartHandsItsFilesToTheWindow() {
+// Later starts of the program, three at the same moment as a file manager
+// makes them for files opened together, hand their files (named relative
+// to their own folder) to the window that holds the lock, and end; the
+// window loads them as one list.
+void MainWindowTest::LaterStartsHandTheirFilesToTheWindow() {
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer ends a process that starts a thread after it forked
   // with threads running, as this one does once the program is started.
@@ -932,17 +1030,33 @@ void MainWindowTest::SecondStartHandsItsFilesToTheWindow() {
 #endif
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_->path()));
-  const SingleInstance later_starts(*window_);
+  SingleInstance window_start;
+  QVERIFY(!window_start.HandOver({}));
+  window_start.Serve(*window_);
   WriteFile(QStringLiteral("a.txt"), "a@b.de\n");
-  const QString second = WriteFile(QStringLiteral("b.txt"), "c@d.de\n");
-  QProcess program;
-  program.setWorkingDirectory(dir_->path());
-  program.start(QStringLiteral(DOMAINSAMMLER_GUI),
-                {QStringLiteral("a.txt"), second});
-  QVERIFY(program.waitForFinished(30000));
-  QCOMPARE(program.exitCode(), 0);
-  QTRY_COMPARE(Rows("ListBox1"), (QStringList{QStringLiteral("a@b.de"),
-                                              QStringLiteral("c@d.de")}));
+  const QList<QStringList> starts = {
+      {QStringLiteral("a.txt"), WriteFile(QStringLiteral("b.txt"), "c@d.de\n")},
+      {WriteFile(QStringLiteral("c.txt"), "e@f.de\n")},
+      {WriteFile(QStringLiteral("d.txt"), "g@h.de\n")}};
+  std::vector<std::unique_ptr<QProcess>> programs;
+  for (const QStringList& files : starts) {
+    programs.push_back(std::make_unique<QProcess>());
+    programs.back()->setWorkingDirectory(dir_->path());
+    programs.back()->start(QStringLiteral(DOMAINSAMMLER_GUI), files);
+  }
+  for (const auto& program : programs) {
+    QVERIFY(program->waitForFinished(30000));
+    QCOMPARE(program->exitCode(), 0);
+  }
+  const QStringList all = {QStringLiteral("a@b.de"), QStringLiteral("c@d.de"),
+                           QStringLiteral("e@f.de"), QStringLiteral("g@h.de")};
+  QTRY_COMPARE(Rows("ListBox1").size(), all.size());
+  QStringList rows = Rows("ListBox1");
+  // One start's files in their order; the starts in the order they came.
+  QCOMPARE(rows.indexOf(QStringLiteral("a@b.de")) + 1,
+           rows.indexOf(QStringLiteral("c@d.de")));
+  rows.sort();
+  QCOMPARE(rows, all);
   if (runtime.isNull()) {
     qunsetenv("XDG_RUNTIME_DIR");
   } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,13 @@ class FakeWindow : public WindowPort {
   }
   void ShowFailure(const core::Failure& failure) override {
     log.push_back("box " + failure.ForDisplay());
+    if (while_shown) std::exchange(while_shown, {})();
+  }
+  bool Confirm(const std::string& question) override {
+    log.push_back("confirm " + question);
+    const bool yes = confirmations.front();
+    confirmations.pop_front();
+    return yes;
   }
   void ListChanging(ListId) override { ++changing; }
   void ListChanged(ListId list) override {
@@ -63,8 +71,10 @@ class FakeWindow : public WindowPort {
 
   Commands* commands = nullptr;
   std::deque<std::optional<std::string>> answers;
+  std::deque<bool> confirmations;                 // the answers to Confirm()
   std::size_t filter = 0;                         // chosen with the next answer
   std::function<void(WorkState&)> while_running;  // once, as work starts
+  std::function<void()> while_shown;              // once, as a box shows
   bool thread_fails = false;
   std::string exceptions = "gmx.de";
   std::optional<std::string> clipboard;
@@ -87,7 +97,8 @@ class CommandsTest : public ::testing::Test {
 
   test::TempDir dir_;
   FakeWindow window_;
-  Commands commands_{window_};
+  std::chrono::steady_clock::time_point now_;
+  Commands commands_{window_, [this] { return now_; }};
 };
 
 using Log = std::vector<std::string>;
@@ -252,7 +263,7 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
   commands_.SetAddressMode(true);
   commands_.SetWithoutFreeMail(true);
   window_.exceptions = "";
-  const std::string saved = dir_.File("domains");
+  const std::string saved = dir_.File("domains.csv");
   window_.answers = {saved};
   window_.filter = 1;
   commands_.CollectAndSave();
@@ -260,11 +271,11 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
             (Lines{"firma.de", "m\xC3\xBCller.de"}));
   // Once for each distinct address of a line.
   EXPECT_EQ(commands_.lists().domains().TimesMet(0), 2u);
-  EXPECT_EQ(test::ReadBytes(saved + ".csv"),
+  EXPECT_EQ(test::ReadBytes(saved),
             "\xEF\xBB\xBF"
             "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
 
-  // Counts go on over runs; a name with an extension keeps it.
+  // Counts go on over runs; the filter, not the name, makes it CSV.
   const std::string named = dir_.File("liste.txt");
   window_.answers = {named};
   window_.filter = 1;
@@ -273,6 +284,96 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
   EXPECT_EQ(test::ReadBytes(named),
             "\xEF\xBB\xBF"
             "Domain;Anzahl\r\nfirma.de;4\r\nm\xC3\xBCller.de;2\r\n");
+}
+
+// The domains replace the file the addresses came from only once the user
+// has said so; "Nein" asks for another name.
+TEST_F(CommandsTest, SavingOntoTheLoadedAddressFileAsksFirst) {
+  const std::string addresses = File("a.txt", "a@firma.de\n");
+  window_.answers = {addresses};
+  commands_.Load();
+  const std::string same = dir_.File("./a.txt");  // another spelling
+  const std::string question =
+      "confirm Datei " + same +
+      " ist die geladene Adressdatei.\nMöchten Sie sie durch die Domains "
+      "ersetzen?";
+  window_.answers = {same, std::nullopt};
+  window_.confirmations = {false};
+  TakeLog();
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog(),
+            (Log{"run Domains werden gesammelt", "show 1 Domain",
+                 "ask Save (alle Dateien, Domains mit Anzahl für Excel "
+                 "(*.csv)) offering \"\"",
+                 question,
+                 "ask Save (alle Dateien, Domains mit Anzahl für Excel "
+                 "(*.csv)) offering \"" +
+                     same + "\""}));
+  EXPECT_EQ(test::ReadBytes(addresses), "a@firma.de\n");
+
+  window_.answers = {same};
+  window_.confirmations = {true};
+  commands_.CollectAndSave();
+  EXPECT_EQ(test::ReadBytes(addresses), "firma.de\r\n");
+
+  // Pasted addresses come from no file.
+  window_.clipboard = "b@firma.de";
+  commands_.Paste();
+  window_.answers = {same};
+  TakeLog();
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog().back(), "run Domains werden gespeichert");
+}
+
+// Files opened together come in one start each, at once: a hand-over that
+// comes while the last one loads, or soon after, joins its list; a later
+// one, or one after the user's own load, replaces it.
+TEST_F(CommandsTest, HandOversThatComeTogetherLoadTogether) {
+  const std::string a = File("a.txt", "a@eins.de\n");
+  const std::string b = File("b.txt", "b@zwei.de\n");
+  const std::string c = File("c.txt", "c@drei.de\n");
+  const std::string d = File("d.txt", "d@vier.de\n");
+  const auto soon = Commands::kJoinHandOvers;
+  commands_.HandOver({a});
+  now_ += soon;
+  commands_.HandOver({b});
+  window_.while_running = [&](WorkState&) { commands_.HandOver({c}); };
+  now_ += soon;
+  commands_.HandOver({d});
+  EXPECT_EQ(Entries(commands_.lists().addresses()),
+            (Lines{"a@eins.de", "b@zwei.de", "d@vier.de", "c@drei.de"}));
+  // The load that c cut short changed nothing; the next one took all four.
+  EXPECT_EQ(TakeLog(),
+            (Log{"run Adressdatei wird geladen", "show 1 Adresse",
+                 "run Adressdateien werden geladen", "show 2 Adressen",
+                 "run Adressdateien werden geladen",
+                 "run Adressdateien werden geladen", "show 4 Adressen"}));
+
+  now_ += soon + std::chrono::milliseconds(1);
+  commands_.HandOver({b});
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"b@zwei.de"});
+
+  window_.answers = {c};
+  commands_.Load();
+  commands_.HandOver({d});
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"d@vier.de"});
+}
+
+// A hand-over that fails is told once: one that comes meanwhile, or just
+// after, loads on its own.
+TEST_F(CommandsTest, FailedHandOverIsNotTriedAgain) {
+  const std::string missing = dir_.File("fehlt.txt");
+  const std::string b = File("b.txt", "b@zwei.de\n");
+  window_.while_shown = [&] { commands_.HandOver({b}); };
+  commands_.HandOver({missing});
+  EXPECT_EQ(TakeLog(), (Log{"run Adressdatei wird geladen", "show 0 Adressen",
+                            "box " + test::MissingFileMessage(missing) + ".",
+                            "run Adressdatei wird geladen", "show 1 Adresse"}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"b@zwei.de"});
+
+  commands_.HandOver({missing});
+  commands_.HandOver({File("c.txt", "c@drei.de\n")});
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"c@drei.de"});
 }
 
 // Grouped, a company's host names give one row, and its addresses one count.

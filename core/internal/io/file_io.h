@@ -36,6 +36,10 @@ std::string_view WhyNotOpened(const std::string& path);
 // Whether `path` names a folder.
 bool IsFolder(const std::string& path);
 
+// Whether `a` and `b` name one existing file, however each is spelled (a
+// link, another case on Windows, a relative path).
+bool NameOneFile(const std::string& a, const std::string& b);
+
 // Opens the existing file `path` to read a list from it. Throws
 // Failure::IsFolder() for a folder, Failure::NoFileMatches() for a name
 // with wildcards that names nothing (a shell leaves such a pattern as it

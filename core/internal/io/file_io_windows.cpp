@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "core/internal/io/file_io.h"
@@ -86,6 +87,23 @@ void WaitForPipe(HANDLE file, const KeepWaiting& keep_waiting) {
   }
 }
 
+// The volume and index that tell files apart; nullopt where `path` names
+// none that can be asked.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> FileIdentity(
+    const std::string& path) {
+  const HANDLE file =
+      CreateFileW(SystemPath(path).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return std::tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                    info.nFileIndexLow);
+}
+
 }  // namespace
 
 WindowsCalls& Calls() {
@@ -114,6 +132,11 @@ bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool NameOneFile(const std::string& a, const std::string& b) {
+  const auto first = FileIdentity(a);
+  return first && first == FileIdentity(b);
 }
 
 std::optional<std::string> MissingFolderOf(const std::string& path) {
