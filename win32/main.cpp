@@ -72,7 +72,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
 
   win32::MainWindow window;
   ShowWindow(window.hwnd(), show);
-  if (!files.empty()) window.LoadSoon(files);
+  if (!files.empty()) window.HandOverSoon(files);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (window.PreTranslate(message)) continue;

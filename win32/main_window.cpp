@@ -244,9 +244,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case kLoadSoonMessage:
       if (!to_load_.empty()) {
-        std::vector<std::string> file_names = std::move(to_load_.front());
+        FilesToLoad files = std::move(to_load_.front());
         to_load_.pop_front();
-        commands_.LoadFiles(std::move(file_names));
+        if (files.handed_over) {
+          commands_.HandOver(std::move(files.names));
+        } else {
+          commands_.LoadFiles(std::move(files.names));
+        }
       }
       return 0;
     case WM_CLOSE:
@@ -414,13 +418,18 @@ bool MainWindow::OnHandOver(const COPYDATASTRUCT& data) {
   if (data.dwData != kHandOverData) return false;
   if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
   SetForegroundWindow(hwnd_);
-  LoadSoon(window::HandedOverFiles(
+  HandOverSoon(window::HandedOverFiles(
       {static_cast<const char*>(data.lpData), data.cbData}));
   return true;
 }
 
 void MainWindow::LoadSoon(std::vector<std::string> file_names) {
-  to_load_.push_back(std::move(file_names));
+  to_load_.push_back({std::move(file_names), false});
+  PostMessageW(hwnd_, kLoadSoonMessage, 0, 0);
+}
+
+void MainWindow::HandOverSoon(std::vector<std::string> file_names) {
+  to_load_.push_back({std::move(file_names), true});
   PostMessageW(hwnd_, kLoadSoonMessage, 0, 0);
 }
 
@@ -443,6 +452,10 @@ void MainWindow::RunInBackground(window::WorkState& work) {
 
 void MainWindow::ShowFailure(const core::Failure& failure) {
   win32::ShowFailure(hwnd_, failure);
+}
+
+bool MainWindow::Confirm(const std::string& question) {
+  return win32::Confirm(hwnd_, question);
 }
 
 void MainWindow::ListChanged(window::ListId list) {

@@ -46,9 +46,12 @@ class MainWindow : private window::WindowPort {
   const window::WindowLists& lists() const { return commands_.lists(); }
 
   // Loads `file_names` (UTF-8) together, as "laden" would, once the message
-  // loop runs: for files named at start, dropped, or handed over by another
-  // start of the program.
+  // loop runs: for dropped files.
   void LoadSoon(std::vector<std::string> file_names);
+  // Like LoadSoon(), for files named at start or handed over by another
+  // start of the program, which join those that came with them
+  // (window::Commands::HandOver()).
+  void HandOverSoon(std::vector<std::string> file_names);
 
   // Takes what the window's keys do before the message is dispatched:
   // Strg+O, Strg+S, Tab between the controls, Enter on a focused button.
@@ -73,6 +76,7 @@ class MainWindow : private window::WindowPort {
       const window::FileQuestion& question) override;
   void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
+  bool Confirm(const std::string& question) override;
   void ListChanging(window::ListId) override {}
   void ListChanged(window::ListId list) override;
   std::string ExceptionsText() override;
@@ -104,7 +108,13 @@ class MainWindow : private window::WindowPort {
   HWND tooltip_ = nullptr;
   std::wstring exceptions_tip_;  // the tooltip's text, which it reads later
   HWND focus_ = nullptr;  // the control to focus when the window is active
-  std::deque<std::vector<std::string>> to_load_;
+  // Files to load once the message loop runs, and whether they were
+  // handed over.
+  struct FilesToLoad {
+    std::vector<std::string> names;
+    bool handed_over;
+  };
+  std::deque<FilesToLoad> to_load_;
 };
 
 // The message a later start of the program sends, with WM_COPYDATA, to the

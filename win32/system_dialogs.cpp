@@ -14,6 +14,7 @@ namespace {
 
 FileAnswer file_answer;
 FailureAnswer failure_answer;
+QuestionAnswer question_answer;
 
 }  // namespace
 
@@ -23,6 +24,10 @@ void AnswerFileDialogsWith(FileAnswer answer) {
 
 void AnswerFailureBoxesWith(FailureAnswer answer) {
   failure_answer = std::move(answer);
+}
+
+void AnswerQuestionsWith(QuestionAnswer answer) {
+  question_answer = std::move(answer);
 }
 
 std::optional<window::FileChoice> ChooseFile(
@@ -52,6 +57,13 @@ std::optional<window::FileChoice> ChooseFile(
   dialog.nMaxFile = static_cast<DWORD>(name.size());
   dialog.Flags =
       OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+  if (!open) {
+    dialog.Flags |= OFN_OVERWRITEPROMPT;
+    // Empty, not null: a name without an extension gets the chosen
+    // filter's ("*.csv"), or none for every file, before the dialog asks
+    // whether to replace the file.
+    dialog.lpstrDefExt = L"";
+  }
   const BOOL chosen =
       open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
   if (!chosen) return std::nullopt;
@@ -71,6 +83,13 @@ void ShowFailure(HWND owner, const core::Failure& failure) {
   if (failure_answer) return failure_answer(text);
   MessageBoxW(owner, text.c_str(), ApplicationTitle().c_str(),
               MB_OK | MB_ICONERROR);
+}
+
+bool Confirm(HWND owner, const std::string& question) {
+  const std::wstring text = core::Widen(question);
+  if (question_answer) return question_answer(text);
+  return MessageBoxW(owner, text.c_str(), ApplicationTitle().c_str(),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace win32

@@ -31,6 +31,10 @@ std::wstring ApplicationTitle();
 // its caption and one OK button; returns when the user closes it.
 void ShowFailure(HWND owner, const core::Failure& failure);
 
+// Asks `question` (UTF-8) in a box with "Ja" and "Nein", "Nein" chosen at
+// first; true for "Ja".
+bool Confirm(HWND owner, const std::string& question);
+
 // Test seams: what answers the next file dialogs and failure boxes instead
 // of the user. An empty function puts the system's dialog back.
 using FileAnswer =
@@ -38,6 +42,8 @@ using FileAnswer =
 void AnswerFileDialogsWith(FileAnswer answer);
 using FailureAnswer = std::function<void(const std::wstring& text)>;
 void AnswerFailureBoxesWith(FailureAnswer answer);
+using QuestionAnswer = std::function<bool(const std::wstring& question)>;
+void AnswerQuestionsWith(QuestionAnswer answer);
 
 }  // namespace win32
 

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +91,12 @@ class MainWindowTest : public ::testing::Test {
     });
     AnswerFailureBoxesWith(
         [this](const std::wstring& text) { boxes_.push_back(text); });
+    AnswerQuestionsWith([this](const std::wstring& question) {
+      questions_.push_back(question);
+      const bool yes = !yes_answers_.empty() && yes_answers_.front();
+      if (!yes_answers_.empty()) yes_answers_.erase(yes_answers_.begin());
+      return yes;
+    });
     window_.emplace();
     ShowWindow(window_->hwnd(), SW_SHOW);
   }
@@ -97,6 +105,7 @@ class MainWindowTest : public ::testing::Test {
     window_.reset();
     AnswerFileDialogsWith({});
     AnswerFailureBoxesWith({});
+    AnswerQuestionsWith({});
     window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
     // Taken out again: the closed window asked to end the program.
     MSG quit;
@@ -208,6 +217,8 @@ class MainWindowTest : public ::testing::Test {
   int opened_ = 0;
   int saved_ = 0;
   std::vector<std::wstring> boxes_;
+  std::vector<std::wstring> questions_;
+  std::vector<bool> yes_answers_;  // to the next questions; "Nein" after
   HANDLE pipe_server_ = nullptr;
 };
 
@@ -402,6 +413,132 @@ TEST_F(MainWindowTest, LaterStartHandsItsFilesOver) {
   EXPECT_EQ(Entries(window_->lists().addresses()), (Lines{"a@b.de", "c@d.de"}));
 }
 
+// Later starts of the program, three at the same moment as Explorer makes
+// them for files opened together, hand their files to the session's window
+// and end; the window loads them as one list.
+TEST_F(MainWindowTest, StartsAtOneMomentHandTheirFilesToOneWindow) {
+  const SingleInstance instance;
+  ASSERT_FALSE(instance.another_runs());
+  const std::vector<std::string> files = {File("a.txt", "a@b.de\n"),
+                                          File("b.txt", "c@d.de\n"),
+                                          File("c.txt", "e@f.de\n")};
+  std::vector<PROCESS_INFORMATION> starts;
+  for (const std::string& file : files) {
+    std::wstring command_line =
+        L"\"" DOMAINSAMMLER_GUI L"\" \"" + core::WidenName(file) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr,
+                               FALSE, 0, nullptr, nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    starts.push_back(started);
+  }
+  // Each waits for this window's answer, which comes as it pumps.
+  EXPECT_TRUE(PumpUntil("the starts to end", [&] {
+    for (const PROCESS_INFORMATION& start : starts) {
+      if (WaitForSingleObject(start.hProcess, 0) != WAIT_OBJECT_0) return false;
+    }
+    return true;
+  }));
+  for (const PROCESS_INFORMATION& start : starts) {
+    DWORD code = 1;
+    GetExitCodeProcess(start.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(start.hProcess);
+  }
+  EXPECT_TRUE(PumpUntil("the handed files to load", [this] {
+    return window_->lists().addresses().Count() == 3;
+  }));
+  Lines rows = Entries(window_->lists().addresses());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (Lines{"a@b.de", "c@d.de", "e@f.de"}));
+}
+
+// Saving onto the file the addresses came from asks once more, naming it
+// so; "Nein" opens the dialog again.
+TEST_F(MainWindowTest, SaveOntoTheLoadedAddressFileAsksAgain) {
+  const std::string addresses = File("a.txt", "a@firma.de\r\n");
+  Load(addresses);
+  CollectAndSave(addresses);  // "Nein", then the dialog cancelled
+  EXPECT_EQ(saved_, 2);
+  EXPECT_EQ(questions_,
+            std::vector<std::wstring>{
+                L"Datei " + core::Widen(addresses) +
+                L" ist die geladene Adressdatei.\nMöchten Sie sie durch die "
+                L"Domains ersetzen?"});
+  EXPECT_EQ(test::ReadBytes(addresses), "a@firma.de\r\n");
+  yes_answers_ = {true};
+  CollectAndSave(addresses);
+  EXPECT_EQ(test::ReadBytes(addresses), "firma.de\r\n");
+}
+
+// The system's save dialog asks before it replaces a file, also one named
+// by the extension that the spreadsheet filter adds; "Nein" keeps the file
+// and the dialog.
+TEST_F(MainWindowTest, SaveDialogAsksBeforeItReplacesAFile) {
+  Load(File("a.txt", "a@firma.de\n"));
+  const std::string existing = File("domains.csv", "alt\r\n");
+  AnswerFileDialogsWith({});
+  // What the user does in the dialog and its boxes, one step a tick.
+  static struct Steps {
+    std::wstring typed;
+    std::string existing;
+    int step = 0;
+    std::vector<std::wstring> asked;
+    bool stayed = false;
+    std::string kept;
+  } steps;
+  steps = {core::WidenName(dir_.File("domains")), existing};
+  RunWhile(
+      "the save dialog's steps",
+      [](HWND, UINT, UINT_PTR, DWORD) {
+        // A box of this thread's that asks, else its save dialog.
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+              if (!IsWindowVisible(window)) return TRUE;
+              const bool box = GetDlgItem(window, IDNO) != nullptr;
+              if (box || GetDlgItem(window, cmb1) != nullptr) {
+                *reinterpret_cast<HWND*>(found) = window;
+              }
+              return box ? FALSE : TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found == nullptr) return;
+        const bool box = GetDlgItem(found, IDNO) != nullptr;
+        if (!box && (steps.step == 0 || steps.step == 2)) {
+          // The filter chosen as the user chooses it, and seen chosen a
+          // tick later, once the dialog has set itself up.
+          const HWND filters = GetDlgItem(found, cmb1);
+          if (SendMessageW(filters, CB_GETCURSEL, 0, 0) != 1) {
+            SendMessageW(filters, WM_KEYDOWN, VK_DOWN, 0);
+            return;
+          }
+          if (steps.step == 2) {
+            steps.stayed = true;
+            steps.kept = test::ReadBytes(steps.existing);
+          }
+          SetWindowTextW(GetDlgItem(found, cmb13), steps.typed.c_str());
+          PostMessageW(found, WM_COMMAND, IDOK, 0);
+          ++steps.step;
+        } else if (box && (steps.step == 1 || steps.step == 3)) {
+          steps.asked.push_back(TextOf(GetDlgItem(found, 0xFFFF)));
+          PostMessageW(found, WM_COMMAND, steps.step == 1 ? IDNO : IDYES, 0);
+          ++steps.step;
+        }
+      },
+      [this] { Click(kCollectId); });
+  EXPECT_EQ(steps.step, 4);
+  ASSERT_EQ(steps.asked.size(), 2u);
+  EXPECT_TRUE(steps.stayed);
+  EXPECT_EQ(steps.kept, "alt\r\n");
+  EXPECT_EQ(test::ReadBytes(existing),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nfirma.de;1\r\n");
+}
+
 // The exceptions field takes a pasted list as long as the command line's.
 TEST_F(MainWindowTest, ExceptionsFieldTakesLongLists) {
   std::wstring exceptions;
@@ -447,7 +584,7 @@ TEST_F(MainWindowTest, AddressModeCountsAndSavesForSpreadsheets) {
             "\"Eva\";\"eva@firma.de\";\"eva@gmx.net\"\r\n"));
   Click(kAddressModeId);
   Click(kFreeMailId);
-  const std::string saved = dir_.File("domains");
+  const std::string saved = dir_.File("domains.csv");
   save_filter_ = 1;
   CollectAndSave(saved);
   EXPECT_EQ(Rows(kDomainsId),
@@ -455,7 +592,7 @@ TEST_F(MainWindowTest, AddressModeCountsAndSavesForSpreadsheets) {
   wchar_t count[32] = {};
   ListView_GetItemText(Control(kDomainsId), 0, 1, count, 32);
   EXPECT_STREQ(count, L"2");
-  EXPECT_EQ(test::ReadBytes(saved + ".csv"),
+  EXPECT_EQ(test::ReadBytes(saved),
             "\xEF\xBB\xBF"
             "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
   EXPECT_TRUE(boxes_.empty());

@@ -88,9 +88,15 @@ void WaitForPipe(HANDLE file, const KeepWaiting& keep_waiting) {
 }
 
 // The volume and index that tell files apart; nullopt where `path` names
-// none that can be asked.
+// none that can be asked. A device, a pipe say, is never opened for it:
+// opening a pipe takes the place of the program that waits for it.
 std::optional<std::tuple<DWORD, DWORD, DWORD>> FileIdentity(
     const std::string& path) {
+  if (path.size() >= 4 && (path[0] == '\\' || path[0] == '/') &&
+      (path[1] == '\\' || path[1] == '/') && path[2] == '.' &&
+      (path[3] == '\\' || path[3] == '/')) {
+    return std::nullopt;
+  }
   const HANDLE file =
       CreateFileW(SystemPath(path).c_str(), 0,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
