@@ -4,7 +4,8 @@
 # entry and the registry keys in place; the installed window starts and the
 # installed CLI collects right; a silent uninstall leaves no file and no key
 # behind; with the window running, an upgrade and an uninstall, silent or
-# given up in their box, change nothing and end with 3; "Befehlszeile"
+# given up in their box, change nothing and end with 3, also where the
+# window starts after the uninstaller's first check; "Befehlszeile"
 # puts the folder on PATH and the uninstall takes it off; no folder or key
 # that an install made is left; the zip holds both programs and they run.
 # Needs a display for the window (xvfb-run gives one).
@@ -152,6 +153,37 @@ before=$(snapshot "$tools_folder")
   fail "an uninstall given up in its box did not end with 3"
 [[ $(snapshot "$tools_folder") == "$before" ]] ||
   fail "the program's files changed while it ran"
+wine taskkill /f /im domainsammler.exe >/dev/null 2>&1
+wait "$window" || true
+
+echo "a window started after the uninstaller's first check"
+wine "$tools_folder/uninstall.exe" "_?=$tools" </dev/null &
+uninstaller=$!
+# The uninstaller's window; its boxes are named without the blank.
+page=$(xdotool search --sync --name '^Deinstallation von domainsammler $' | head -1)
+wine "$tools_folder/domainsammler.exe" </dev/null &
+window=$!
+xdotool search --sync --name '^Form1$' >/dev/null ||
+  fail "the installed window did not open"
+# A click on "Deinstallieren", at the bottom right of the confirm page.
+eval "$(xdotool getwindowgeometry --shell "$page")"
+xdotool windowraise "$page" mousemove --window "$page" $((WIDTH - 159)) \
+  $((HEIGHT - 22)) click 1
+box=""
+until [[ -n $box ]]; do
+  box=$(xdotool search --name '^Deinstallation von domainsammler$' | head -1) ||
+    true
+  kill -0 "$uninstaller" 2>/dev/null && [[ -f $tools_folder/uninstall.exe ]] ||
+    fail "the uninstaller went on with the window running"
+  ((SECONDS < 600)) || fail "the uninstaller asked nothing"
+  sleep 0.1
+done
+xdotool windowfocus --sync "$box" key Escape
+code=0
+wait "$uninstaller" || code=$?
+[[ $code == 3 ]] || fail "an uninstall refused late ended with $code"
+[[ $(snapshot "$tools_folder") == "$before" ]] ||
+  fail "an uninstall refused late changed the program's files"
 wine taskkill /f /im domainsammler.exe >/dev/null 2>&1
 wait "$window" || true
 
