@@ -120,10 +120,19 @@ given_up() {
   local program=$!
   local box
   box=$(xdotool search --sync --name '^(Installation|Deinstallation) von domainsammler$' | head -1)
-  xdotool windowfocus --sync "$box" key Escape
+  escape_until_ended "$box" "$program"
   local code=0
   wait "$program" || code=$?
   echo "$code"
+}
+
+# Presses Escape in the box BOX until the program PROGRAM has ended: a key
+# that comes before the box takes keys is lost.
+escape_until_ended() {
+  while kill -0 "$2" 2>/dev/null; do
+    xdotool windowfocus --sync "$1" key Escape 2>/dev/null || true
+    sleep 0.2
+  done
 }
 
 echo "install into new folders, on PATH"
@@ -173,12 +182,12 @@ box=""
 until [[ -n $box ]]; do
   box=$(xdotool search --name '^Deinstallation von domainsammler$' | head -1) ||
     true
-  kill -0 "$uninstaller" 2>/dev/null && [[ -f $tools_folder/uninstall.exe ]] ||
+  kill -0 "$uninstaller" 2>/dev/null && [[ -f $tools_folder/LIESMICH.txt ]] ||
     fail "the uninstaller went on with the window running"
   ((SECONDS < 600)) || fail "the uninstaller asked nothing"
   sleep 0.1
 done
-xdotool windowfocus --sync "$box" key Escape
+escape_until_ended "$box" "$uninstaller"
 code=0
 wait "$uninstaller" || code=$?
 [[ $code == 3 ]] || fail "an uninstall refused late ended with $code"
