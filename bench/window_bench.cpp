@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
   ClickAndSettle(window, "Button1");
   const double load = load_clock.nsecsElapsed() / 1e9;
 
+  // A new file, so that the save dialog does not ask to replace one.
+  QFile::remove(out);
   QElapsedTimer collect_clock;
   QElapsedTimer save_clock;
   double collect = 0;
