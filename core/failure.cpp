@@ -45,6 +45,11 @@ Failure Failure::StreamWriteError(std::string_view reason) {
   return Failure(WithReason("Stream-Schreibfehler", reason));
 }
 
+Failure Failure::Damaged(std::string_view file_name, std::string_view part) {
+  return Failure("Datei " + std::string(file_name) + " ist beschädigt: " +
+                 std::string(part));
+}
+
 Failure Failure::CannotInsertLine() {
   return Failure("Zeile kann nicht eingefügt werden");
 }

@@ -31,6 +31,9 @@ class Failure : public std::runtime_error {
                               std::string_view reason = {});
   // Fewer bytes reached a file than were written.
   static Failure StreamWriteError(std::string_view reason = {});
+  // The part `part` of the archive or workbook `file_name` cannot be read
+  // as its format says.
+  static Failure Damaged(std::string_view file_name, std::string_view part);
   // A list refuses an entry.
   static Failure CannotInsertLine();
   // Memory is exhausted.

@@ -20,6 +20,7 @@
 #include "core/internal/io/file_replace.h"
 #include "core/internal/io/save_signals.h"
 #include "core/internal/io/unique_file.h"
+#include "core/internal/sheet/workbook_text.h"
 #include "core/internal/store/line_splitting.h"
 #include "core/internal/store/string_list_impl.h"
 
@@ -294,11 +295,52 @@ FileBytes FromUtf16(const FileBytes& bytes) {
   return text;
 }
 
+// The workbook that the regular file `file` holds from where it stands, or
+// nullptr, with `file` where it stood, when it holds text.
+std::unique_ptr<internal::WorkbookText> WorkbookIn(NativeFile file,
+                                                   const std::string& name) {
+  const std::optional<std::uint64_t> start =
+      internal::RegularFileSize(file) ? internal::Position(file) : std::nullopt;
+  if (!start) return nullptr;
+  char first[internal::kSignatureSize];
+  const std::int64_t got = internal::ReadAt(file, first, sizeof first, *start);
+  if (!internal::SetPosition(file, *start)) throw Failure::CannotOpen(name);
+  const std::string_view begins(first, got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (!internal::BeginsWorkbook(begins)) return nullptr;
+  return internal::OpenWorkbook(file, start, begins, name, {});
+}
+
+// The rows of `workbook`, as text, telling `progress` the bytes of its file
+// read.
+FileBytes ReadWorkbook(internal::WorkbookText& workbook,
+                       const Progress& progress) {
+  FileBytes bytes{ByteBlock(kReadAhead), 0};
+  for (;;) {
+    if (progress && !progress(workbook.done(), workbook.total())) {
+      throw Cancelled();
+    }
+    if (bytes.size == bytes.block.capacity()) {
+      ByteBlock larger(bytes.block.capacity() * 2);
+      std::memcpy(larger.data(), bytes.block.data(), bytes.size);
+      bytes.block = std::move(larger);
+    }
+    const std::size_t got =
+        workbook.Read(bytes.block.data() + bytes.size,
+                      std::min(bytes.block.capacity() - bytes.size, kReadChunk));
+    if (got == 0) return bytes;
+    bytes.size += got;
+  }
+}
+
 // Reads `file` into `list`, as LoadLinesFromFile() says; whether it began
 // with a UTF-16 byte-order mark.
 bool LoadLines(StringList& list, NativeFile file, const std::string& name,
                const Progress& progress, bool utf16_as_text = false) {
   return internal::ReportingOutOfMemory([&] {
+    if (const auto workbook = WorkbookIn(file, name)) {
+      TakeLines(list, ReadWorkbook(*workbook, progress));
+      return false;
+    }
     // ReadToEnd() has cut the text at its NUL byte already.
     FileBytes bytes = ReadToEnd(file, name, progress, utf16_as_text);
     const bool utf16 = bytes.mark != internal::Utf16Mark::kNone;

@@ -19,6 +19,7 @@
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/io/file_io.h"
+#include "core/internal/sheet/workbook_text.h"
 #include "core/internal/store/string_list_impl.h"
 
 namespace core::internal {
@@ -131,18 +132,58 @@ std::size_t ReadChunk(NativeFile file, char* into, std::size_t size,
   return static_cast<std::size_t>(got);
 }
 
-// Reads the first chunk: at least the two bytes a byte-order mark takes,
-// where the text has them, although a pipe may give one byte first.
-std::size_t ReadFirstChunk(NativeFile file, char* into, std::size_t size,
-                           const std::string& name) {
-  std::size_t got = ReadChunk(file, into, size, name);
-  while (got == 1 && size > 1) {
-    const std::size_t more = ReadChunk(file, into + got, size - got, name);
-    if (more == 0) break;
-    got += more;
+// A stream's text: the bytes of its file, or the rows of the workbook the
+// file holds, told apart by its first bytes.
+class StreamText {
+ public:
+  StreamText(NativeFile file, const std::string& name)
+      : file_(file), name_(name) {}
+
+  // Reads the first chunk: at least the bytes that tell a byte-order mark
+  // or a workbook, where the text has them, although a pipe may give fewer
+  // first. Throws Failure for a workbook that cannot be read.
+  std::size_t ReadFirst(char* into, std::size_t size) {
+    const std::optional<std::uint64_t> start =
+        RegularFileSize(file_) ? Position(file_) : std::nullopt;
+    first_.resize(std::max(size, kSignatureSize));
+    std::size_t got = 0;
+    while (got < kSignatureSize) {
+      const std::size_t more =
+          ReadChunk(file_, first_.data() + got, first_.size() - got, name_);
+      if (more == 0) break;
+      got += more;
+    }
+    first_.resize(got);
+    if (BeginsWorkbook(first_)) {
+      workbook_ = OpenWorkbook(file_, start, first_, name_, {});
+      first_.clear();
+    }
+    return Read(into, size);
   }
-  return got;
-}
+
+  // Reads the next chunk; 0 at the end.
+  std::size_t Read(char* into, std::size_t size) {
+    if (first_taken_ < first_.size()) {
+      const std::size_t step = std::min(size, first_.size() - first_taken_);
+      std::memcpy(into, first_.data() + first_taken_, step);
+      first_taken_ += step;
+      return step;
+    }
+    return workbook_ ? workbook_->Read(into, size)
+                     : ReadChunk(file_, into, size, name_);
+  }
+
+  // Whether what follows a NUL byte is read all the same: see
+  // ReadOnPastTextEnd(). A workbook's text holds none.
+  bool read_on() const { return !workbook_ && ReadOnPastTextEnd(file_); }
+
+ private:
+  NativeFile file_;
+  const std::string& name_;
+  std::string first_;
+  std::size_t first_taken_ = 0;
+  std::unique_ptr<WorkbookText> workbook_;
+};
 
 // Collects in address mode, in two steps a chunk: a helper thread finds
 // the addresses of one chunk while this thread reads the next and sifts
@@ -150,8 +191,7 @@ std::size_t ReadFirstChunk(NativeFile file, char* into, std::size_t size,
 // starts with a UTF-16 byte-order mark is read as UTF-16.
 class AddressChunks {
  public:
-  AddressChunks(NativeFile file, const std::string& name,
-                const DomainExclusion& exclusion,
+  AddressChunks(StreamText& text, const DomainExclusion& exclusion,
                 const DomainGrouping* grouping, StringListImpl& result,
                 std::size_t chunk_size);
 
@@ -178,8 +218,7 @@ class AddressChunks {
   bool Finish(Slot& slot);
   void Sift(Slot& slot) { sieve_.Sift(slot.found.Candidates()); }
 
-  NativeFile file_;
-  const std::string& name_;
+  StreamText& text_;
   const std::size_t chunk_size_;
   DomainSieve sieve_;
   Slot slots_[2];
@@ -187,12 +226,10 @@ class AddressChunks {
   std::optional<Utf16ToUtf8> utf16_;
 };
 
-AddressChunks::AddressChunks(NativeFile file, const std::string& name,
-                             const DomainExclusion& exclusion,
+AddressChunks::AddressChunks(StreamText& text, const DomainExclusion& exclusion,
                              const DomainGrouping* grouping,
                              StringListImpl& result, std::size_t chunk_size)
-    : file_(file),
-      name_(name),
+    : text_(text),
       chunk_size_(chunk_size),
       sieve_(exclusion, result, DomainSieve::Adding::kAppend),
       slots_{Slot(grouping), Slot(grouping)} {
@@ -203,8 +240,8 @@ AddressChunks::AddressChunks(NativeFile file, const std::string& name,
 }
 
 void AddressChunks::ReadFirst(Slot& slot) {
-  slot.size = ReadFirstChunk(file_, slot.bytes.get(),
-                             std::max<std::size_t>(chunk_size_, 2), name_);
+  slot.size =
+      text_.ReadFirst(slot.bytes.get(), std::max<std::size_t>(chunk_size_, 2));
   const Utf16Mark mark = Utf16MarkOf({slot.bytes.get(), slot.size});
   if (mark == Utf16Mark::kNone) return;
   utf16_.emplace(mark == Utf16Mark::kBigEndian);
@@ -212,7 +249,7 @@ void AddressChunks::ReadFirst(Slot& slot) {
   slot.size -= 2;
   // Only an empty chunk means the end.
   if (slot.size == 0) {
-    slot.size = ReadChunk(file_, slot.bytes.get(), chunk_size_, name_);
+    slot.size = text_.Read(slot.bytes.get(), chunk_size_);
   }
 }
 
@@ -248,7 +285,7 @@ bool AddressChunks::Run() {
   Slot* last = &slots_[1];
   ReadFirst(*now);
   const bool utf16 = utf16_.has_value();
-  const bool read_on = ReadOnPastTextEnd(file_);
+  const bool read_on = text_.read_on();
   bool text_goes_on = true;
   bool last_unsifted = false;
   // Declared after all that its jobs use: it waits for a job as it goes.
@@ -261,8 +298,7 @@ bool AddressChunks::Run() {
       text_goes_on = Find(*now);
     }
     if (last_unsifted) Sift(*last);
-    const std::size_t next =
-        ReadChunk(file_, last->bytes.get(), chunk_size_, name_);
+    const std::size_t next = text_.Read(last->bytes.get(), chunk_size_);
     if (finding && helper) helper->Wait();
     std::swap(now, last);
     now->size = next;
@@ -290,21 +326,20 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
     const DomainGrouping grouping(exclusion, options);
     const DomainGrouping* const grouped = grouping.IfGrouping();
     const DomainExclusion& sifted = grouping.SieveExclusion();
+    StreamText text(file, name);
     if (options.addresses) {
-      AddressChunks chunks(file, name, sifted, grouped, domains,
+      AddressChunks chunks(text, sifted, grouped, domains,
                            std::max<std::size_t>(chunk_size, 1));
       return chunks.Run();
     }
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(), rule);
-    const bool read_on = ReadOnPastTextEnd(file);
     bool text_goes_on = true;
     bool utf16 = false;
     for (bool first = true;; first = false) {
       const std::size_t got =
-          first
-              ? ReadFirstChunk(file, buffer.chunk(), buffer.chunk_size(), name)
-              : ReadChunk(file, buffer.chunk(), buffer.chunk_size(), name);
+          first ? text.ReadFirst(buffer.chunk(), buffer.chunk_size())
+                : text.Read(buffer.chunk(), buffer.chunk_size());
       if (got == 0) break;
       if (first) {
         utf16 = Utf16MarkOf({buffer.chunk(), got}) != Utf16Mark::kNone;
@@ -313,7 +348,7 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
         text_goes_on = scanner.Scan(buffer.chunk(), buffer.chunk() + got);
         if (text_goes_on) buffer.KeepDomainSoFar(scanner, got);
       }
-      if (!text_goes_on && !read_on) break;
+      if (!text_goes_on && !text.read_on()) break;
     }
     if (text_goes_on) scanner.Finish(buffer.chunk());
     scanner.Flush();

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/domain_collection.h"
+#include "core/failure.h"
+#include "core/line_files.h"
+#include "core/native_file.h"
+#include "tests/support/string_lists.h"
+#include "tests/support/temp_dir.h"
+
+// Workbooks read as the rows they hold, checked against workbooks that
+// openpyxl and Python's zipfile wrote (tests/workbooks/make_workbooks.py)
+// and the tab-separated text of their rows.
+namespace core {
+namespace {
+
+using test::Entries;
+using test::FailureOf;
+using test::ListOf;
+
+std::string Fixture(const std::string& name) {
+  return std::string(DOMAINSAMMLER_TEST_WORKBOOKS) + "/" + name;
+}
+
+std::string Stem(const std::string& name) {
+  return name.substr(0, name.rfind('.'));
+}
+
+test::Lines LinesOf(const std::string& path) {
+  StringList list;
+  LoadLinesFromFile(list, path);
+  return Entries(list);
+}
+
+StringList AddressDomains(const std::string& path) {
+  StringList domains(StringList::Order::kSorted, StringList::kMaxEntries,
+                     StringList::Counting::kTimesMet);
+  CollectOptions options;
+  options.addresses = true;
+  CollectDomainsFromFile(path, "", domains, options);
+  return domains;
+}
+
+const std::vector<std::string> kRoundTrips = {
+    "openpyxl.xlsx",             // inline strings, numbers, empty rows and cells
+    "gemeinsame_texte.xlsx",     // shared strings, rich text, _xHHHH_, a formula
+    "strict.xlsx",               // Strict OOXML's namespaces
+    "reihenfolge.xlsx",          // sheets in the workbook's order
+    "zip64.xlsx",                // ZIP64 fields and end records
+    "datendeskriptor.xlsx",      // data descriptors, local headers zero
+    "datendeskriptor_gefuellt.xlsx",  // data descriptors, local headers filled
+    "cp437.xlsx",                // a part named in code page 437
+    "ods.ods",  // repeats, text:s, spans, line breaks, a comment, covered cells
+};
+
+TEST(WorkbookTest, WorkbookLoadsAsItsTabSeparatedRows) {
+  for (const std::string& name : kRoundTrips) {
+    SCOPED_TRACE(name);
+    const std::string text = Fixture(Stem(name) + ".tsv");
+    EXPECT_EQ(LinesOf(Fixture(name)), LinesOf(text));
+    EXPECT_FALSE(LinesOf(text).empty());
+  }
+}
+
+TEST(WorkbookTest, StreamedWorkbookGivesTheDomainsOfItsRows) {
+  for (const std::string& name : kRoundTrips) {
+    SCOPED_TRACE(name);
+    const StringList from_book = AddressDomains(Fixture(name));
+    const StringList from_text = AddressDomains(Fixture(Stem(name) + ".tsv"));
+    EXPECT_EQ(Entries(from_book), Entries(from_text));
+    for (std::size_t i = 0; i < from_text.Count(); ++i) {
+      EXPECT_EQ(from_book.TimesMet(i), from_text.TimesMet(i));
+    }
+  }
+  EXPECT_EQ(Entries(AddressDomains(Fixture("ods.ods"))),
+            (test::Lines{"straße.de", "wieder.de"}));
+}
+
+const std::vector<std::string> kRefused = {
+    "bombe.xlsx",     "ueberlappung.xlsx", "abgeschnitten.xlsx",
+    "verschluesselt.xlsx", "alt.xls",      "kaputt.xlsx",
+    "dtd.xlsx",       "archiv.zip",
+};
+
+TEST(WorkbookTest, BadWorkbookIsRefusedWithItsReasonAndChangesNothing) {
+  for (const std::string& name : kRefused) {
+    SCOPED_TRACE(name);
+    const std::string path = Fixture(name);
+    const std::string reason = test::ReadBytes(Fixture(Stem(name) + ".message"));
+    StringList list = ListOf({"alt"});
+    const std::string loaded =
+        FailureOf([&] { LoadLinesFromFile(list, path); });
+    EXPECT_NE(loaded.find("Datei " + path), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find(reason), std::string::npos) << loaded;
+    EXPECT_EQ(Entries(list), test::Lines{"alt"});
+    EXPECT_EQ(FailureOf([&] { AddressDomains(path); }), loaded);
+  }
+}
+
+}  // namespace
+}  // namespace core
