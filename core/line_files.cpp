@@ -327,9 +327,14 @@ FileBytes ReadWorkbook(internal::WorkbookText& workbook,
     const std::size_t got =
         workbook.Read(bytes.block.data() + bytes.size,
                       std::min(bytes.block.capacity() - bytes.size, kReadChunk));
-    if (got == 0) return bytes;
+    if (got == 0) break;
     bytes.size += got;
   }
+  // The parts not read, such as styles and pictures, count as done.
+  if (progress && !progress(workbook.total(), workbook.total())) {
+    throw Cancelled();
+  }
+  return bytes;
 }
 
 // Reads `file` into `list`, as LoadLinesFromFile() says; whether it began

@@ -68,10 +68,10 @@ link=$(find "$drive_c" -path '*Start Menu/Programs/domainsammler.lnk' | head -1)
   fail "the Apps entry lacks the publisher"
 [[ -n $(value "HKLM\\$uninstall_key" EstimatedSize) ]] ||
   fail "the Apps entry lacks the size"
-has 'HKLM\Software\Classes\.txt\OpenWithProgids' /v domainsammler.Adressdatei ||
-  fail ".txt files do not offer the program under Öffnen mit"
-has 'HKLM\Software\Classes\.csv\OpenWithProgids' /v domainsammler.Adressdatei ||
-  fail ".csv files do not offer the program under Öffnen mit"
+for type in txt csv xlsx ods; do
+  has "HKLM\Software\Classes\.$type\OpenWithProgids" /v domainsammler.Adressdatei ||
+    fail ".$type files do not offer the program under Öffnen mit"
+done
 [[ -z $(value 'HKLM\Software\Classes\.txt' '(Default)') ]] ||
   fail "the installer took over the default program for .txt"
 
@@ -95,7 +95,7 @@ for key in "HKLM\\$uninstall_key" 'HKLM\Software\Classes\domainsammler.Adressdat
   'HKLM\Software\Classes\Applications\domainsammler.exe'; do
   ! has "$key" || fail "the key $key was left"
 done
-for type in txt csv; do
+for type in txt csv xlsx ods; do
   ! has "HKLM\Software\Classes\.$type\OpenWithProgids" /v domainsammler.Adressdatei ||
     fail "the Öffnen mit entry for .$type was left"
 done

@@ -245,12 +245,14 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
   for (const window::FileFilter& filter : question.filters) {
     // "*" rather than "*.*" for every file: "*.*" would hide names without
     // a dot.
+    const QStringList extensions =
+        QString::fromUtf8(filter.extension).split(u';', Qt::SkipEmptyParts);
     filters << QStringLiteral("%1 (*%2)")
                    .arg(QString::fromUtf8(filter.description),
-                        *filter.extension == '\0'
+                        extensions.isEmpty()
                             ? QString()
                             : QStringLiteral(".") +
-                                  QString::fromUtf8(filter.extension));
+                                  extensions.join(QStringLiteral(" *.")));
   }
   dialog.setNameFilters(filters);
   // The filter shown, named without its pattern where the dialog hides it.
@@ -265,7 +267,8 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
     return index;
   };
   dialog.extension_of_ = [&question, &filter_index](const QString& shown) {
-    return QString::fromUtf8(question.filters[filter_index(shown)].extension);
+    return QString::fromUtf8(question.filters[filter_index(shown)].extension)
+        .section(u';', 0, 0);
   };
   dialog.resize(kFileDialogSize.boundedTo(screen()->availableSize()));
   FitColumns(dialog);

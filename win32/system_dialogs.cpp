@@ -43,10 +43,15 @@ std::optional<window::FileChoice> ChooseFile(
   // The filters: each description, then its pattern, each ended by a NUL.
   std::wstring filters;
   for (const window::FileFilter& filter : question.filters) {
-    filters += core::Widen(filter.description) + L'\0' + L"*." +
-               (*filter.extension == '\0' ? std::wstring(L"*")
-                                          : core::Widen(filter.extension)) +
-               L'\0';
+    std::wstring pattern = L"*." + (*filter.extension == '\0'
+                                        ? std::wstring(L"*")
+                                        : core::Widen(filter.extension));
+    for (std::size_t semicolon = 0;
+         (semicolon = pattern.find(L';', semicolon)) != std::wstring::npos;
+         semicolon += 3) {
+      pattern.insert(semicolon + 1, L"*.");
+    }
+    filters += core::Widen(filter.description) + L'\0' + pattern + L'\0';
   }
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;

@@ -106,7 +106,7 @@ void Commands::Load() {
     const std::optional<FileChoice> chosen =
         port_.ChooseFile({FileQuestion::Kind::kOpen,
                           "Open",
-                          {{"Alle Dateien", ""}},
+                          {{"Alle Dateien", ""}, {kWorkbookFilter, "xlsx;ods"}},
                           open_choice_});
     if (!chosen) return;
     open_choice_ = chosen->path;

@@ -21,10 +21,11 @@ namespace window {
 enum class ListId { kAddresses, kDomains };
 
 // What a file dialog asks: a file, of one of `filters`; the first is
-// chosen at first. An empty extension stands for every file.
+// chosen at first. An empty extension stands for every file; several are
+// separated by ";", the first given to a name without one.
 struct FileFilter {
   const char* description;  // "alle Dateien"
-  const char* extension;    // "csv", or "" for every file
+  const char* extension;    // "csv", "xlsx;ods", or "" for every file
 };
 struct FileQuestion {
   enum class Kind { kOpen, kSave };

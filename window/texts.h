@@ -44,6 +44,8 @@ inline constexpr char kCountColumnTitle[] = "Anzahl";
 std::string CountCell(std::uint64_t count);
 std::string RowWithCount(std::string_view row, std::uint64_t count);
 
+// The open dialog's choice of workbooks.
+inline constexpr char kWorkbookFilter[] = "Tabellen (*.xlsx;*.ods)";
 // The save dialog's choices, and the box for a UTF-16 file read without
 // address mode.
 inline constexpr char kAllFilesFilter[] = "alle Dateien";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,29 @@ TEST(WorkbookTest, StreamedWorkbookGivesTheDomainsOfItsRows) {
   }
   EXPECT_EQ(Entries(AddressDomains(Fixture("ods.ods"))),
             (test::Lines{"straße.de", "wieder.de"}));
+}
+
+TEST(WorkbookTest, LoadTellsTheBytesOfTheWorkbookAndStopsWhenAsked) {
+  const std::string path = Fixture("gemeinsame_texte.xlsx");
+  const std::uint64_t size = test::ReadBytes(path).size();
+  std::uint64_t last_done = 0;
+  StringList list;
+  LoadLinesFromFile(list, path, [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(total, size);
+    EXPECT_GE(done, last_done);
+    EXPECT_LE(done, total);
+    last_done = done;
+    return true;
+  });
+  EXPECT_EQ(last_done, size);
+
+  StringList kept = ListOf({"alt"});
+  EXPECT_THROW(LoadLinesFromFile(kept, path,
+                                 [](std::uint64_t, std::uint64_t) {
+                                   return false;
+                                 }),
+               Cancelled);
+  EXPECT_EQ(Entries(kept), test::Lines{"alt"});
 }
 
 const std::vector<std::string> kRefused = {

@@ -303,7 +303,10 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
 
   QCOMPARE(open.name, QStringLiteral("Open"));
-  QCOMPARE(open.filters, QStringList{QStringLiteral("Alle Dateien (*)")});
+  QCOMPARE(open.filters,
+           (QStringList{QStringLiteral("Alle Dateien (*)"),
+                        QStringLiteral(
+                            "Tabellen (*.xlsx;*.ods) (*.xlsx *.ods)")}));
   QCOMPARE(open.mode, QFileDialog::AnyFile);
   // German whatever the desktop's language.
   QCOMPARE(open.cancel, QStringLiteral("Abbrechen"));

@@ -109,7 +109,7 @@ TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
   window_.answers = {addresses, saved};
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien) offering \"\"",
+  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"\"",
                             "run Adressdatei wird geladen", "show 3 Adressen",
                             "run Domains werden gesammelt", "show 1 Domain",
                             "ask Save (alle Dateien, Domains mit Anzahl für "
@@ -121,7 +121,7 @@ TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
   commands_.Load();
   commands_.CollectAndSave();
   EXPECT_EQ(TakeLog(),
-            (Log{"ask Open (Alle Dateien) offering \"" + addresses + "\"",
+            (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" + addresses + "\"",
                  "run Domains werden gesammelt", "show 1 Domain",
                  "ask Save (alle Dateien, Domains mit Anzahl für Excel "
                  "(*.csv)) offering \"" +
@@ -181,7 +181,7 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
   commands_.Paste();
   EXPECT_EQ(
       TakeLog(),
-      (Log{"ask Open (Alle Dateien) offering \"" + dir_.File("a.txt") + "\"",
+      (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" + dir_.File("a.txt") + "\"",
            "run Adressdatei wird geladen", "show 1 Adresse",
            "box " + test::MissingFileMessage(missing) + ".",
            "run Domains werden gesammelt", "show 1 Domain",
@@ -247,7 +247,7 @@ TEST_F(CommandsTest, CloseDuringWorkStopsItAndClosesAfterwards) {
     EXPECT_TRUE(work.cancelled());
   };
   commands_.Load();
-  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien) offering \"\"",
+  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"\"",
                             "run Adressdatei wird geladen", "hide", "close"}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{});
   EXPECT_TRUE(commands_.MayClose());
