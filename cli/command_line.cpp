@@ -168,7 +168,11 @@ std::string HelpText() {
          "                         (\">>\" hängt an)\n"
          "      --help             zeigt diese Hilfe\n"
          "      --version          zeigt die Version\n"
-         "  ADRESSDATEI \"-\" liest die Standardeingabe.\n"
+         "  ADRESSDATEI \"-\" liest die Standardeingabe. Eine Tabelle (.xlsx, "
+         ".ods) gilt\n"
+         "  als ihre Zeilen, die Zellen durch Tabulatoren getrennt, jedes "
+         "Blatt in\n"
+         "  seiner Reihenfolge.\n"
          "\n"
          "Beispiele:\n"
          "  domainsammler-cli adressen.txt\n"
@@ -178,6 +182,7 @@ std::string HelpText() {
          "  domainsammler-cli -a --no-freemail -g -c --by-count "
          "outlook-export.csv\n"
          "  domainsammler-cli -a -c --csv -o domains.csv kontakte.csv\n"
+         "  domainsammler-cli -a -c kunden.xlsx\n"
          "  domainsammler-cli -x " +
          Quoted("") +
          " - < adressen.txt\n"

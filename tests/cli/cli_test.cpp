@@ -284,6 +284,42 @@ TEST_F(CliTest, FailuresExitOneAndWriteNothing) {
   }
 }
 
+// A workbook gives the domains of its rows, named, on standard input, and
+// through a pipe, which cannot be read twice; a bad one is named and why.
+TEST_F(CliTest, WorkbookGivesTheDomainsOfItsRowsFromAnyInput) {
+  const std::string workbooks = DOMAINSAMMLER_TEST_WORKBOOKS;
+  const std::string book = workbooks + "/gemeinsame_texte.xlsx";
+  const std::string bytes = test::ReadBytes(book);
+  const Outcome text = Run({"-a", "-c", workbooks + "/gemeinsame_texte.tsv"});
+  ASSERT_EQ(text.exit_code, 0);
+  ASSERT_NE(text.out, "");
+  EXPECT_EQ(Run({"-a", "-c", book}).out, text.out);
+  EXPECT_EQ(Run({"-a", "-c", "-"}, bytes).out, text.out);
+
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const std::string out = dir_.File(".stdout");
+  const pid_t child = Start({"-a", "-c", "-"}, [&] {
+    close(pipe_ends[1]);
+    if (dup2(pipe_ends[0], STDIN_FILENO) < 0) _exit(126);
+    RedirectOrDie(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+  });
+  close(pipe_ends[0]);
+  ASSERT_EQ(write(pipe_ends[1], bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+  close(pipe_ends[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(test::ReadBytes(out), text.out);
+
+  const std::string locked = workbooks + "/verschluesselt.xlsx";
+  const Outcome refused = Run({"-a", locked});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "domainsammler-cli: Datei " + locked +
+                             " ist verschlüsselt; bitte ohne Kennwort "
+                             "speichern.\n");
+}
+
 // Each problem is named in German and in full, never as a byte of it.
 TEST_F(CliTest, UsageErrorsExitTwo) {
   const struct {
