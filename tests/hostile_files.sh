@@ -89,6 +89,28 @@ timeout 30 "$cli" -a -x '' -o "$work/wide.out" "$work/wide.txt" ||
 [[ $(cat "$work/utf16-a.out") == $'example.net\r\nexample.org\r' ]] ||
   fail "address mode did not read the UTF-16 file"
 
+# A workbook whose one cell holds 100 MB, written by Python's zipfile: read
+# through, its address found, its memory a few times the cell.
+echo "a workbook of one 100 MB cell"
+/usr/bin/python3 - "$work/cell.xlsx" <<'PY'
+import base64, os, sys, zipfile
+main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+half = base64.b64encode(os.urandom(37_500_000))
+cell = half + b" kontakt@riesenzelle.de " + half
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("_rels/.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % rels)
+    z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="A" sheetId="1" r:id="s"/></sheets></workbook>' % (main, rels))
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s" Type="%s/worksheet" Target="sheet.xml"/></Relationships>' % rels)
+    z.writestr("xl/sheet.xml", b'<worksheet xmlns="%s"><sheetData><row><c t="inlineStr"><is><t>' % main.encode() + cell + b"</t></is></c></row><row><c t=\"inlineStr\"><is><t>b@zweite-zeile.de</t></is></c></row></sheetData></worksheet>")
+PY
+peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/cell.out" "$work/cell.xlsx") ||
+  fail "the workbook of one huge cell was not read"
+[[ $(cat "$work/cell.out") == $'riesenzelle.de
+zweite-zeile.de' ]] ||
+  fail "the huge cell's workbook gave $(head -c 200 "$work/cell.out")"
+((peak < 400 * 1024)) || fail "the huge cell took $((peak / 1024)) MiB"
+
 echo "more than 2 GiB of address lines"
 needed_kib=$((3 * 1024 * 1024))
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')

@@ -133,21 +133,30 @@ class RowLine {
   }
   // Adds a cell with `text` at `column`, right of those before it.
   void Cell(std::uint64_t column, std::string_view text) {
+    StartCell(column);
+    archive_.Spend(text.size(), part_);
+    line_.append(text);
+  }
+  // Adds a cell at `column` whose text the caller appends to the line
+  // returned, spending what it appends.
+  std::string& StartCell(std::uint64_t column) {
     std::uint64_t tabs = column > last_column_ ? column - last_column_ : 0;
     if (!line_.empty()) tabs = std::max<std::uint64_t>(tabs, 1);
-    archive_.Spend(tabs + text.size(), part_);
+    archive_.Spend(tabs, part_);
     line_.append(static_cast<std::size_t>(tabs), '\t');
-    line_.append(text);
     last_column_ = column;
+    return line_;
   }
   // Appends the line `times` times to `out`, unless it is empty.
   void End(std::string& out, std::uint64_t times = 1) {
     if (line_.empty()) return;
     archive_.Spend(line_.size() + 1, times - 1, part_);
-    for (std::uint64_t i = 0; i < times; ++i) {
-      out += line_;
-      out += '\n';
+    line_ += '\n';
+    if (out.empty() && times == 1) {
+      out.swap(line_);  // a huge row is not copied
+      return;
     }
+    for (std::uint64_t i = 0; i < times; ++i) out += line_;
   }
 
  private:
@@ -296,7 +305,6 @@ class XlsxText final : public SheetText {
   std::uint64_t column_ = 0;
   std::string type_;
   std::string raw_;
-  std::string cell_;
   bool in_cell_ = false;
   bool in_inline_ = false;
   bool taking_ = false;
@@ -442,13 +450,18 @@ void XlsxText::EndCell() {
   in_cell_ = false;
   taking_ = false;
   next_column_ = column_ + 1;
-  cell_.clear();
-  if (type_ == "s" && !raw_.empty()) {
-    cell_ = SharedString(raw_);
+  // Every character of the raw text gives one at least.
+  if (raw_.empty()) return;
+  if (type_ == "s") {
+    const std::string_view shared = SharedString(raw_);
+    if (!shared.empty()) row_->Cell(column_, shared);
   } else {
-    AppendCellText(raw_, true, cell_);
+    std::string& line = row_->StartCell(column_);
+    const std::size_t before = line.size();
+    AppendCellText(raw_, true, line);
+    archive_->Spend(line.size() - before, entry_->name());
   }
-  if (!cell_.empty()) row_->Cell(column_, cell_);
+  if (raw_.capacity() > kPiece) std::string().swap(raw_);
 }
 
 // An OpenDocument spreadsheet (.ods): every table of its content.xml.
