@@ -92,7 +92,14 @@ void AppendUtf8(char32_t c, std::string& out) {
 // `escapes`, "_xHHHH_" stands for the UTF-16 unit HHHH, as OOXML writes
 // characters that XML cannot hold.
 void AppendCellText(std::string_view text, bool escapes, std::string& out) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Most text has nothing to change: it goes as it is, up to what does.
+  const auto plain = std::find_if(text.begin(), text.end(), [escapes](char c) {
+    return c == '\r' || c == '\n' || c == '\t' || c == '\0' ||
+           (c == '_' && escapes);
+  });
+  out.append(text.begin(), plain);
+  for (auto i = static_cast<std::size_t>(plain - text.begin()); i < text.size();
+       ++i) {
     char32_t c = static_cast<unsigned char>(text[i]);
     if (c == '_' && escapes) {
       const int unit = Escaped(text.substr(i));
@@ -352,6 +359,10 @@ XlsxText::XlsxText(std::unique_ptr<ZipArchive> archive,
 
 void XlsxText::ReadSharedStrings(const ZipEntry& entry) {
   EntryReader reader(*archive_, entry);
+  // Their text is shorter than their XML: one block, never copied as it
+  // grows. The size is the archive's word, held to its bound.
+  strings_.reserve(static_cast<std::size_t>(
+      std::min(entry.size, archive_->bytes().size() * kInflateRatio)));
   XmlReader xml(reader);
   bool taking = false;
   int phonetic = 0;

@@ -14,6 +14,12 @@ constexpr std::size_t kLongestReference = 16;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Whether `text` holds a byte that decoding changes: a reference or a CR.
+bool NeedsDecoding(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == '&' || c == '\r'; });
+}
+
 std::string_view LocalName(std::string_view name) {
   const std::size_t colon = name.rfind(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
@@ -143,7 +149,7 @@ XmlReader::Token XmlReader::ReadText() {
   }
   const std::string_view raw(start, stop - pos_);
   pos_ = stop;
-  if (raw.find_first_of("&\r") == std::string_view::npos) {
+  if (!NeedsDecoding(raw)) {
     text_ = raw;
   } else {
     decoded_.clear();
@@ -154,6 +160,9 @@ XmlReader::Token XmlReader::ReadText() {
 }
 
 XmlReader::Token XmlReader::ReadMarkup() {
+  if (end_ - pos_ < 2) Refill();
+  const char second = end_ - pos_ < 2 ? '\0' : buffer_[pos_ + 1];
+  if (second != '?' && second != '!') return ReadTag();
   while (end_ - pos_ < 9 && Refill()) {
   }
   const std::string_view ahead(buffer_.data() + pos_, end_ - pos_);
@@ -171,8 +180,18 @@ XmlReader::Token XmlReader::ReadMarkup() {
     in_cdata_ = true;
     return Token::kDone;
   }
-  if (ahead.starts_with("<!")) Damaged();  // a document type: not read
-  const std::size_t end = TagEnd();
+  Damaged();  // a document type: not read
+}
+
+XmlReader::Token XmlReader::ReadTag() {
+  // An end tag holds no quotes: its end is the first '>'.
+  const char* gt = nullptr;
+  if (buffer_[pos_ + 1] == '/') {
+    gt = static_cast<const char*>(
+        std::memchr(buffer_.data() + pos_, '>', end_ - pos_));
+  }
+  const std::size_t end =
+      gt != nullptr ? static_cast<std::size_t>(gt - buffer_.data()) : TagEnd();
   std::string_view tag(buffer_.data() + pos_ + 1, end - pos_ - 1);
   pos_ = end + 1;
   if (tag.starts_with('/')) {
@@ -208,29 +227,25 @@ void XmlReader::SkipPast(std::string_view end) {
 }
 
 std::size_t XmlReader::TagEnd() {
-  std::size_t at = 1;  // from pos_, which Refill() moves
+  std::size_t at = pos_ + 1;
   char quote = 0;
   for (;;) {
-    if (pos_ + at == end_) {
+    if (at == end_) {
+      const std::size_t from = at - pos_;
       if (!Refill()) Damaged();
+      at = pos_ + from;  // Refill() moves the bytes
       continue;
     }
-    const char c = buffer_[pos_ + at];
+    const char c = buffer_[at++];
     if (quote != 0) {
-      const auto* close = static_cast<const char*>(
-          std::memchr(buffer_.data() + pos_ + at, quote, end_ - pos_ - at));
-      if (close == nullptr) {
-        at = end_ - pos_;
-        continue;
-      }
-      at = static_cast<std::size_t>(close - buffer_.data()) - pos_ + 1;
-      quote = 0;
-      continue;
+      if (c == quote) quote = 0;
+    } else if (c == '>') {
+      return at - 1;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '<') {
+      Damaged();
     }
-    if (c == '>') return pos_ + at;
-    if (c == '"' || c == '\'') quote = c;
-    if (c == '<') Damaged();
-    ++at;
   }
 }
 
@@ -251,7 +266,7 @@ std::optional<std::string_view> XmlReader::Attribute(
     const std::string_view value = rest.substr(1, close - 1);
     rest.remove_prefix(close + 1);
     if (LocalName(name) != local_name) continue;
-    if (value.find_first_of("&\r") == std::string_view::npos) return value;
+    if (!NeedsDecoding(value)) return value;
     attribute_.clear();
     Decode(value, attribute_);
     return std::string_view(attribute_);

@@ -41,6 +41,8 @@ class XmlReader {
   bool Refill();
   Token ReadText();
   Token ReadMarkup();
+  // A start or end tag.
+  Token ReadTag();
   // Skips to behind `end`, reading on as needed.
   void SkipPast(std::string_view end);
   // The offset of the '>' that ends the tag at pos_, outside quotes; reads
