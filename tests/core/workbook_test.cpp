@@ -83,14 +83,17 @@ TEST(WorkbookTest, LoadTellsTheBytesOfTheWorkbookAndStopsWhenAsked) {
   const std::string path = Fixture("gemeinsame_texte.xlsx");
   const std::uint64_t size = test::ReadBytes(path).size();
   std::uint64_t last_done = 0;
+  bool told_while_reading = false;
   StringList list;
   LoadLinesFromFile(list, path, [&](std::uint64_t done, std::uint64_t total) {
     EXPECT_EQ(total, size);
     EXPECT_GE(done, last_done);
     EXPECT_LE(done, total);
+    told_while_reading = told_while_reading || done < total;
     last_done = done;
     return true;
   });
+  EXPECT_TRUE(told_while_reading);
   EXPECT_EQ(last_done, size);
 
   StringList kept = ListOf({"alt"});
@@ -105,7 +108,7 @@ TEST(WorkbookTest, LoadTellsTheBytesOfTheWorkbookAndStopsWhenAsked) {
 const std::vector<std::string> kRefused = {
     "bombe.xlsx",     "ueberlappung.xlsx", "abgeschnitten.xlsx",
     "verschluesselt.xlsx", "alt.xls",      "kaputt.xlsx",
-    "dtd.xlsx",       "archiv.zip",
+    "dtd.xlsx",       "archiv.zip",        "pruefsumme.xlsx",
 };
 
 TEST(WorkbookTest, BadWorkbookIsRefusedWithItsReasonAndChangesNothing) {
@@ -113,6 +116,7 @@ TEST(WorkbookTest, BadWorkbookIsRefusedWithItsReasonAndChangesNothing) {
     SCOPED_TRACE(name);
     const std::string path = Fixture(name);
     const std::string reason = test::ReadBytes(Fixture(Stem(name) + ".message"));
+    ASSERT_FALSE(reason.empty());
     StringList list = ListOf({"alt"});
     const std::string loaded =
         FailureOf([&] { LoadLinesFromFile(list, path); });

@@ -272,6 +272,21 @@ ODS_LINES = ["Name\tE-Mail", "Jörg   Weiß\tinfo@straße.de",
              "x@wieder.de\tx@wieder.de\t\t42", "<a> & äü"]
 
 
+def flipped_byte(book_bytes):
+    """A sheet stored, not deflated, with one letter of its text changed
+    after its CRC was taken: well-formed XML that only the CRC tells."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries(book_bytes):
+            z.writestr(name, data, zipfile.ZIP_STORED
+                       if name == "xl/worksheets/sheet1.xml" else zipfile.ZIP_DEFLATED)
+    archive = bytearray(out.getvalue())
+    at = archive.find(b"x@rechts.de")
+    assert at > 0
+    archive[at] = ord("y")
+    return bytes(archive)
+
+
 def ods():
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
@@ -387,6 +402,7 @@ def main():
                                 "verschlüsselt; bitte ohne Kennwort speichern"),
         "alt.xls": (compound_file(["Workbook", "\x05SummaryInformation"]),
                     "alte Excel-Datei (.xls); bitte als .xlsx speichern"),
+        "pruefsumme.xlsx": (flipped_byte(book), "beschädigt: xl/worksheets/sheet1.xml"),
         "kaputt.xlsx": (rezip([(n, d[:len(d) // 2] if n == "xl/worksheets/sheet1.xml" else d)
                                for n, d in entries(book)]),
                         "beschädigt: xl/worksheets/sheet1.xml"),
