@@ -46,8 +46,8 @@ Failure Failure::StreamWriteError(std::string_view reason) {
 }
 
 Failure Failure::Damaged(std::string_view file_name, std::string_view part) {
-  return Failure("Datei " + std::string(file_name) + " ist beschädigt: " +
-                 std::string(part));
+  return Failure("Datei " + std::string(file_name) +
+                 " ist beschädigt: " + std::string(part));
 }
 
 Failure Failure::CannotInsertLine() {

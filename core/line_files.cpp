@@ -305,7 +305,8 @@ std::unique_ptr<internal::WorkbookText> WorkbookIn(NativeFile file,
   char first[internal::kSignatureSize];
   const std::int64_t got = internal::ReadAt(file, first, sizeof first, *start);
   if (!internal::SetPosition(file, *start)) throw Failure::CannotOpen(name);
-  const std::string_view begins(first, got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::string_view begins(first,
+                                got > 0 ? static_cast<std::size_t>(got) : 0);
   if (!internal::BeginsWorkbook(begins)) return nullptr;
   return internal::OpenWorkbook(file, start, begins, name, {});
 }
@@ -324,9 +325,9 @@ FileBytes ReadWorkbook(internal::WorkbookText& workbook,
       std::memcpy(larger.data(), bytes.block.data(), bytes.size);
       bytes.block = std::move(larger);
     }
-    const std::size_t got =
-        workbook.Read(bytes.block.data() + bytes.size,
-                      std::min(bytes.block.capacity() - bytes.size, kReadChunk));
+    const std::size_t got = workbook.Read(
+        bytes.block.data() + bytes.size,
+        std::min(bytes.block.capacity() - bytes.size, kReadChunk));
     if (got == 0) break;
     bytes.size += got;
   }

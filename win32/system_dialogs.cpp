@@ -43,9 +43,9 @@ std::optional<window::FileChoice> ChooseFile(
   // The filters: each description, then its pattern, each ended by a NUL.
   std::wstring filters;
   for (const window::FileFilter& filter : question.filters) {
-    std::wstring pattern = L"*." + (*filter.extension == '\0'
-                                        ? std::wstring(L"*")
-                                        : core::Widen(filter.extension));
+    std::wstring pattern =
+        L"*." + (*filter.extension == '\0' ? std::wstring(L"*")
+                                           : core::Widen(filter.extension));
     for (std::size_t semicolon = 0;
          (semicolon = pattern.find(L';', semicolon)) != std::wstring::npos;
          semicolon += 3) {

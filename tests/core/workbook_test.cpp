@@ -45,14 +45,14 @@ StringList AddressDomains(const std::string& path) {
 }
 
 const std::vector<std::string> kRoundTrips = {
-    "openpyxl.xlsx",             // inline strings, numbers, empty rows and cells
-    "gemeinsame_texte.xlsx",     // shared strings, rich text, _xHHHH_, a formula
-    "strict.xlsx",               // Strict OOXML's namespaces
-    "reihenfolge.xlsx",          // sheets in the workbook's order
-    "zip64.xlsx",                // ZIP64 fields and end records
-    "datendeskriptor.xlsx",      // data descriptors, local headers zero
+    "openpyxl.xlsx",          // inline strings, numbers, empty rows and cells
+    "gemeinsame_texte.xlsx",  // shared strings, rich text, _xHHHH_, a formula
+    "strict.xlsx",            // Strict OOXML's namespaces
+    "reihenfolge.xlsx",       // sheets in the workbook's order
+    "zip64.xlsx",             // ZIP64 fields and end records
+    "datendeskriptor.xlsx",   // data descriptors, local headers zero
     "datendeskriptor_gefuellt.xlsx",  // data descriptors, local headers filled
-    "cp437.xlsx",                // a part named in code page 437
+    "cp437.xlsx",                     // a part named in code page 437
     "ods.ods",  // repeats, text:s, spans, line breaks, a comment, covered cells
 };
 
@@ -97,25 +97,31 @@ TEST(WorkbookTest, LoadTellsTheBytesOfTheWorkbookAndStopsWhenAsked) {
   EXPECT_EQ(last_done, size);
 
   StringList kept = ListOf({"alt"});
-  EXPECT_THROW(LoadLinesFromFile(kept, path,
-                                 [](std::uint64_t, std::uint64_t) {
-                                   return false;
-                                 }),
-               Cancelled);
+  EXPECT_THROW(
+      LoadLinesFromFile(kept, path,
+                        [](std::uint64_t, std::uint64_t) { return false; }),
+      Cancelled);
   EXPECT_EQ(Entries(kept), test::Lines{"alt"});
 }
 
 const std::vector<std::string> kRefused = {
-    "bombe.xlsx",     "ueberlappung.xlsx", "abgeschnitten.xlsx",
-    "verschluesselt.xlsx", "alt.xls",      "kaputt.xlsx",
-    "dtd.xlsx",       "archiv.zip",        "pruefsumme.xlsx",
+    "bombe.xlsx",
+    "ueberlappung.xlsx",
+    "abgeschnitten.xlsx",
+    "verschluesselt.xlsx",
+    "alt.xls",
+    "kaputt.xlsx",
+    "dtd.xlsx",
+    "archiv.zip",
+    "pruefsumme.xlsx",
 };
 
 TEST(WorkbookTest, BadWorkbookIsRefusedWithItsReasonAndChangesNothing) {
   for (const std::string& name : kRefused) {
     SCOPED_TRACE(name);
     const std::string path = Fixture(name);
-    const std::string reason = test::ReadBytes(Fixture(Stem(name) + ".message"));
+    const std::string reason =
+        test::ReadBytes(Fixture(Stem(name) + ".message"));
     ASSERT_FALSE(reason.empty());
     StringList list = ListOf({"alt"});
     const std::string loaded =

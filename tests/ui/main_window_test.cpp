@@ -61,6 +61,7 @@ class MainWindowTest : public QObject {
   void CancelledSaveKeepsDomainsForNextSave();
   void SecondFileMergesIntoCollectedDomains();
   void MissingFileIsReportedAndListStays();
+  void WorkbookLoadsAsItsRows();
   void FailedSaveIsReportedAndDomainsStay();
   void SavingOntoAddressFileReplacesIt();
   void NoPopupOutlivesTheFileDialog();
@@ -303,10 +304,10 @@ void MainWindowTest::FileDialogsOfferAllFiles() {
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
 
   QCOMPARE(open.name, QStringLiteral("Open"));
-  QCOMPARE(open.filters,
-           (QStringList{QStringLiteral("Alle Dateien (*)"),
-                        QStringLiteral(
-                            "Tabellen (*.xlsx;*.ods) (*.xlsx *.ods)")}));
+  QCOMPARE(
+      open.filters,
+      (QStringList{QStringLiteral("Alle Dateien (*)"),
+                   QStringLiteral("Tabellen (*.xlsx;*.ods) (*.xlsx *.ods)")}));
   QCOMPARE(open.mode, QFileDialog::AnyFile);
   // German whatever the desktop's language.
   QCOMPARE(open.cancel, QStringLiteral("Abbrechen"));
@@ -454,6 +455,28 @@ void MainWindowTest::MissingFileIsReportedAndListStays() {
   QCOMPARE(shown.buttons, 1);
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
   QVERIFY(window_->isVisible());
+}
+
+// A workbook through "laden" shows its rows, cells joined by tabs; one
+// that cannot be read is named with what to do, and the list stays.
+void MainWindowTest::WorkbookLoadsAsItsRows() {
+  const QString workbooks = QStringLiteral(DOMAINSAMMLER_TEST_WORKBOOKS);
+  Load(workbooks + QStringLiteral("/ods.ods"));
+  QCOMPARE(Rows("ListBox1").value(1),
+           QStringLiteral(u"J\u00F6rg   Wei\u00DF\tinfo@stra\u00DFe.de"));
+  QCOMPARE(Rows("ListBox1").size(), 6);
+
+  const QString locked = workbooks + QStringLiteral("/verschluesselt.xlsx");
+  test::ShownBox shown;
+  test::OnNextDialog<QMessageBox>(
+      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  Load(locked);
+  // The box may break the path anywhere, with zero-width spaces.
+  QCOMPARE(shown.text.remove(QChar(0x200B)),
+           QStringLiteral("Datei %1 ist verschlüsselt; bitte ohne Kennwort "
+                          "speichern.")
+               .arg(locked));
+  QCOMPARE(Rows("ListBox1").size(), 6);
 }
 
 void MainWindowTest::FailedSaveIsReportedAndDomainsStay() {

@@ -108,7 +108,8 @@ void AppendCellText(std::string_view text, bool escapes, std::string& out) {
         c = static_cast<char32_t>(unit);
         const int low = Escaped(text.substr(i + 1));
         if (c >= 0xD800 && c <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
-          c = 0x10000 + ((c - 0xD800) << 10) + static_cast<char32_t>(low - 0xDC00);
+          c = 0x10000 + ((c - 0xD800) << 10) +
+              static_cast<char32_t>(low - 0xDC00);
           i += 7;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
           c = 0xFFFD;
@@ -340,9 +341,9 @@ XlsxText::XlsxText(std::unique_ptr<ZipArchive> archive,
     }
   }
   for (const std::string& id : ids) {
-    const auto sheet = std::find_if(
-        relationships.begin(), relationships.end(),
-        [&](const Relationship& r) { return r.id == id; });
+    const auto sheet =
+        std::find_if(relationships.begin(), relationships.end(),
+                     [&](const Relationship& r) { return r.id == id; });
     if (sheet == relationships.end()) archive_->Damaged(entry->name);
     if (!EndsWith(sheet->type, "/worksheet")) continue;  // a chart, a dialog
     const ZipEntry* part = archive_->Find(sheet->target);
@@ -582,8 +583,9 @@ void OdsText::EndCell() {
       row_.Cell(column_ + i, cell_);
     }
   }
-  column_ = columns_repeated_ > kNoColumn - column_ ? kNoColumn
-                                                    : column_ + columns_repeated_;
+  column_ = columns_repeated_ > kNoColumn - column_
+                ? kNoColumn
+                : column_ + columns_repeated_;
 }
 
 // The first `size` bytes of the entry `name`, or "".
@@ -639,8 +641,9 @@ std::string Beginning(ZipArchive& archive, std::string_view name,
     }
   }
   if (workbook) {
-    throw Failure("Datei " + name +
-                  " ist eine alte Excel-Datei (.xls); bitte als .xlsx speichern");
+    throw Failure(
+        "Datei " + name +
+        " ist eine alte Excel-Datei (.xls); bitte als .xlsx speichern");
   }
   throw Failure("Datei " + name +
                 " ist eine Office-Datei im alten Format, weder Text noch "

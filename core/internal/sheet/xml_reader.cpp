@@ -129,12 +129,14 @@ XmlReader::Token XmlReader::ReadText() {
     return Token::kText;
   }
   const char* start = buffer_.data() + pos_;
-  const auto* lt = static_cast<const char*>(std::memchr(start, '<', end_ - pos_));
-  std::size_t stop = lt != nullptr ? static_cast<std::size_t>(lt - buffer_.data())
-                                   : end_;
+  const auto* lt =
+      static_cast<const char*>(std::memchr(start, '<', end_ - pos_));
+  std::size_t stop =
+      lt != nullptr ? static_cast<std::size_t>(lt - buffer_.data()) : end_;
   if (lt == nullptr && !at_end_) {
     // A reference or a CR LF that the next bytes complete waits for them.
-    const std::size_t from = std::max(pos_, stop - std::min(stop, kLongestReference));
+    const std::size_t from =
+        std::max(pos_, stop - std::min(stop, kLongestReference));
     const std::string_view tail(buffer_.data() + from, stop - from);
     const std::size_t amp = tail.rfind('&');
     if (amp != std::string_view::npos &&
@@ -283,7 +285,8 @@ void XmlReader::Decode(std::string_view raw, std::string& out) const {
     } else {
       const std::size_t semicolon = raw.find(';', i);
       if (semicolon == std::string_view::npos) Damaged();
-      const char32_t referenced = Referenced(raw.substr(i + 1, semicolon - i - 1));
+      const char32_t referenced =
+          Referenced(raw.substr(i + 1, semicolon - i - 1));
       if (referenced == 0) Damaged();
       AppendUtf8(referenced, out);
       i = semicolon;

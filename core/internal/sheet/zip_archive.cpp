@@ -95,10 +95,11 @@ bool ArchiveBytes::Read(std::uint64_t offset, char* into,
 ZipArchive::ZipArchive(ArchiveBytes bytes, std::string file_name)
     : bytes_(std::move(bytes)), file_name_(std::move(file_name)) {
   const std::uint64_t size = bytes_.size();
-  budget_ = size > (std::numeric_limits<std::uint64_t>::max() -
-                    kInflateAllowance) / kInflateRatio
-                ? std::numeric_limits<std::uint64_t>::max()
-                : size * kInflateRatio + kInflateAllowance;
+  budget_ =
+      size > (std::numeric_limits<std::uint64_t>::max() - kInflateAllowance) /
+                  kInflateRatio
+          ? std::numeric_limits<std::uint64_t>::max()
+          : size * kInflateRatio + kInflateAllowance;
   ReadCentralDirectory();
 }
 
@@ -181,7 +182,8 @@ void ZipArchive::ReadCentralDirectory() {
     const std::size_t name_size = Field(fixed + 28, 2);
     const std::size_t extra_size = Field(fixed + 30, 2);
     const std::size_t comment_size = Field(fixed + 32, 2);
-    const std::size_t whole = kEntrySize + name_size + extra_size + comment_size;
+    const std::size_t whole =
+        kEntrySize + name_size + extra_size + comment_size;
     if (directory.size() - at < whole) Damaged(kDirectoryPart);
     ZipEntry entry;
     entry.flags = static_cast<std::uint16_t>(Field(fixed + 8, 2));
@@ -191,7 +193,8 @@ void ZipArchive::ReadCentralDirectory() {
     entry.size = Field(fixed + 24, 4);
     entry.header_offset = Field(fixed + 42, 4);
     const std::string_view name(fixed + kEntrySize, name_size);
-    entry.name = entry.flags & kUtf8Flag ? std::string(name) : Cp437ToUtf8(name);
+    entry.name =
+        entry.flags & kUtf8Flag ? std::string(name) : Cp437ToUtf8(name);
     // Some writers separate a name's parts as Windows does.
     std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
     // The ZIP64 extra field holds, in this order, the fields that are full.
@@ -283,8 +286,8 @@ EntryReader::~EntryReader() = default;
 
 bool EntryReader::FillPacked() {
   if (packed_left_ == 0) return false;
-  const auto step =
-      static_cast<std::size_t>(std::min<std::uint64_t>(packed_left_, kPackedBlock));
+  const auto step = static_cast<std::size_t>(
+      std::min<std::uint64_t>(packed_left_, kPackedBlock));
   if (!archive_.bytes_.Read(next_packed_, packed_.get(), step)) {
     archive_.Damaged(entry_.name);
   }
@@ -332,15 +335,16 @@ std::size_t EntryReader::Read(char* into, std::size_t size) {
     got = size - stream.avail_out;
   }
   given_ += got;
-  crc_ = static_cast<std::uint32_t>(
-      crc32(crc_, reinterpret_cast<const Bytef*>(into), static_cast<uInt>(got)));
+  crc_ = static_cast<std::uint32_t>(crc32(
+      crc_, reinterpret_cast<const Bytef*>(into), static_cast<uInt>(got)));
   archive_.Spend(got, entry_.name);
   if (ended_) CheckEnd();
   return got;
 }
 
 void EntryReader::CheckEnd() {
-  if (given_ != entry_.size || crc_ != entry_.crc) archive_.Damaged(entry_.name);
+  if (given_ != entry_.size || crc_ != entry_.crc)
+    archive_.Damaged(entry_.name);
 }
 
 }  // namespace core::internal
