@@ -114,6 +114,29 @@ class CliWindowsTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
+
+  // The standard output of a run with `input` written into a pipe as its
+  // standard input; a pipe cannot be read twice or positioned.
+  static std::string PipedOutput(const std::string& out,
+                                 const std::vector<std::string>& args,
+                                 const std::string& input) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return "no pipe";
+    SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE out_file = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE process = Start(args, read_end, out_file, out_file);
+    CloseHandle(read_end);
+    CloseHandle(out_file);
+    DWORD written = 0;
+    const bool wrote =
+        WriteFile(write_end, input.data(), input.size(), &written, nullptr);
+    CloseHandle(write_end);
+    const DWORD code = WaitForExit(process);
+    if (!wrote || code != 0) return "failed with " + std::to_string(code);
+    return test::ReadBytes(out);
+  }
 };
 
 TEST_F(CliWindowsTest, RedirectedOutputGetsEachCrLfOnce) {
@@ -209,23 +232,20 @@ TEST_F(CliWindowsTest, FailuresAreToldInGermanAndWriteNothing) {
 }
 
 TEST_F(CliWindowsTest, StandardInputFromAPipeIsRead) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
-  SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
-  const std::string out = dir_.File("out.txt");
-  const HANDLE out_file = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
-  const HANDLE process = Start({"-x", "", "-"}, read_end, out_file, out_file);
-  CloseHandle(read_end);
-  CloseHandle(out_file);
-  const std::string text = "a@b.de\nc@d.de\n";
-  DWORD written = 0;
-  ASSERT_TRUE(
-      WriteFile(write_end, text.data(), text.size(), &written, nullptr));
-  CloseHandle(write_end);
-  EXPECT_EQ(WaitForExit(process), 0u);
-  EXPECT_EQ(test::ReadBytes(out), "b.de\r\nd.de\r\n");
+  EXPECT_EQ(
+      PipedOutput(dir_.File("out.txt"), {"-x", "", "-"}, "a@b.de\nc@d.de\n"),
+      "b.de\r\nd.de\r\n");
+}
+
+TEST_F(CliWindowsTest, WorkbookGivesItsDomainsNamedAndThroughAPipe) {
+  const std::string workbooks = DOMAINSAMMLER_TEST_WORKBOOKS;
+  const std::string book = workbooks + "/gemeinsame_texte.xlsx";
+  const Outcome text = Run({"-a", "-c", workbooks + "/gemeinsame_texte.tsv"});
+  ASSERT_EQ(text.exit_code, 0u) << text.err;
+  EXPECT_EQ(Run({"-a", "-c", book}).out, text.out);
+  EXPECT_EQ(PipedOutput(dir_.File("out.txt"), {"-a", "-c", "-"},
+                        test::ReadBytes(book)),
+            text.out);
 }
 
 // As a filter ends on Linux when its reader leaves: quietly, with the code
