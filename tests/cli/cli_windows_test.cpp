@@ -113,8 +113,6 @@ class CliWindowsTest : public ::testing::Test {
     return path;
   }
 
-  test::TempDir dir_;
-
   // The standard output of a run with `input` written into a pipe as its
   // standard input; a pipe cannot be read twice or positioned.
   static std::string PipedOutput(const std::string& out,
@@ -137,6 +135,8 @@ class CliWindowsTest : public ::testing::Test {
     if (!wrote || code != 0) return "failed with " + std::to_string(code);
     return test::ReadBytes(out);
   }
+
+  test::TempDir dir_;
 };
 
 TEST_F(CliWindowsTest, RedirectedOutputGetsEachCrLfOnce) {
