@@ -71,14 +71,34 @@ void ListView::FitColumn() {
   ListView_SetColumnWidth(hwnd_, 0, client.right - client.left - counts);
 }
 
+namespace {
+
+// The list view draws a tab as a box: a row of tab-separated cells (a
+// workbook's, an export's) shows its tabs as blanks up to the next
+// multiple of eight characters, as a text editor does.
+std::wstring WithTabsAsBlanks(const std::wstring& text) {
+  constexpr std::size_t kTabStop = 8;
+  std::wstring shown;
+  for (const wchar_t c : text) {
+    if (c != L'\t') {
+      shown += c;
+    } else {
+      shown.append(kTabStop - shown.size() % kTabStop, L' ');
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
 bool ListView::OnNotify(const NMHDR& header, LRESULT& result) {
   if (header.code == LVN_GETDISPINFOW) {
     auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
     const auto row = static_cast<std::size_t>(info.item.iItem);
     if ((info.item.mask & LVIF_TEXT) != 0 && row < list_.Count()) {
-      shown_ = core::Widen(info.item.iSubItem == 1
-                               ? window::CountCell(list_.TimesMet(row))
-                               : core::RowText(list_[row], cut_length_));
+      shown_ = WithTabsAsBlanks(core::Widen(
+          info.item.iSubItem == 1 ? window::CountCell(list_.TimesMet(row))
+                                  : core::RowText(list_[row], cut_length_)));
       info.item.pszText = shown_.data();
     }
     result = 0;

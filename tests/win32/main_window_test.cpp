@@ -267,6 +267,16 @@ TEST_F(MainWindowTest, DesignedSizeKeepsDesignedPlaces) {
   EXPECT_GE(client.bottom, 160);
 }
 
+// A workbook's rows, their cells joined by tabs, show the tabs as blanks
+// to the next stop of eight characters, never as boxes.
+TEST_F(MainWindowTest, TabsOfARowShowAsBlanks) {
+  Load(File("kunden.txt",
+            "Name\tE-Mail\r\nJ\xC3\xB6rg Wei\xC3\x9F\tj@firma.de\r\n"));
+  EXPECT_EQ(Rows(kAddressesId),
+            (std::vector<std::wstring>{L"Name    E-Mail",
+                                       L"Jörg Weiß       j@firma.de"}));
+}
+
 TEST_F(MainWindowTest, LoadCollectAndSaveWithExceptions) {
   Load(File("Kundenliste Müller.txt",
             "J\xC3\xBCrgen <j@Firma.de>\r\nb@gmx.de\r\nc@m\xFCller.de\r\n"
