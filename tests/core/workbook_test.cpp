@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
+#include "core/internal/sheet/shared_strings.h"
+#include "core/internal/sheet/zip_archive.h"
 #include "core/line_files.h"
 #include "core/native_file.h"
 #include "tests/support/string_lists.h"
@@ -102,6 +106,29 @@ TEST(WorkbookTest, LoadTellsTheBytesOfTheWorkbookAndStopsWhenAsked) {
                         [](std::uint64_t, std::uint64_t) { return false; }),
       Cancelled);
   EXPECT_EQ(Entries(kept), test::Lines{"alt"});
+}
+
+// Without a helper thread the strings are read at once; with one or
+// without, a string beyond them is named as damage.
+TEST(WorkbookTest, SharedStringsWithAndWithoutAHelper) {
+  const std::string path = Fixture("gemeinsame_texte.xlsx");
+  const internal::HelperStarter no_thread =
+      []() -> std::unique_ptr<internal::HelperThread> {
+    throw std::system_error(
+        std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  for (const internal::HelperStarter& start :
+       {internal::HelperStarter(), no_thread}) {
+    internal::ZipArchive archive(internal::ArchiveBytes(test::ReadBytes(path)),
+                                 path);
+    internal::SharedStrings strings(
+        archive, *archive.Find("xl/sharedStrings.xml"), start);
+    EXPECT_EQ(strings.At(0, "teil"), "Name");
+    EXPECT_EQ(FailureOf([&] { strings.At(1000, "teil"); }),
+              "Datei " + path +
+                  " ist besch\xC3\xA4"
+                  "digt: teil");
+  }
 }
 
 const std::vector<std::string> kRefused = {

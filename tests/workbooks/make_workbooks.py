@@ -73,6 +73,17 @@ def checked(archive):
     return archive
 
 
+def many_rows_book():
+    """Enough rows that a sheet is read while its shared strings still are."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for i in range(20000):
+        sheet.append(["Kunde %d" % i, "k%d@firma%d.de" % (i, i % 997), "Ort %d" % (i % 50)])
+    out = io.BytesIO()
+    book.save(out)
+    return out.getvalue()
+
+
 def openpyxl_book():
     book = openpyxl.Workbook()
     sheet = book.active
@@ -384,6 +395,8 @@ def main():
         "cp437.xlsx": (cp437_sheet_name(book), lines),
         "ods.ods": (ods(), "".join(l + "\n" for l in ODS_LINES).encode()),
     }
+    many = many_rows_book()
+    cases["viele_zeilen.xlsx"] = (with_shared_strings(many), export(many))
     reordered = sheets_reordered(book)
     cases["reihenfolge.xlsx"] = (reordered, export(reordered))
     assert cases["reihenfolge.xlsx"][1] != lines

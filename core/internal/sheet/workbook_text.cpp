@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/internal/sheet/cell_text.h"
+#include "core/internal/sheet/shared_strings.h"
 #include "core/internal/sheet/xml_reader.h"
 
 namespace core::internal {
@@ -42,91 +44,11 @@ std::uint64_t Number(std::string_view digits, std::uint64_t otherwise) {
   return value;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The UTF-16 unit of an "_xHHHH_" escape at the start of `text`, or -1.
-int Escaped(std::string_view text) {
-  if (text.size() < 7 || text[0] != '_' || text[1] != 'x' || text[6] != '_') {
-    return -1;
-  }
-  int unit = 0;
-  for (int i = 2; i < 6; ++i) {
-    const int digit = HexDigit(text[i]);
-    if (digit < 0) return -1;
-    unit = unit << 4 | digit;
-  }
-  return unit;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  char bytes[4];
-  int size = 1;
-  if (c < 0x80) {
-    bytes[0] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | c >> 6);
-    bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-    size = 2;
-  } else if (c < 0x10000) {
-    bytes[0] = static_cast<char>(0xE0 | c >> 12);
-    bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-    size = 3;
-  } else {
-    bytes[0] = static_cast<char>(0xF0 | c >> 18);
-    bytes[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-    size = 4;
-  }
-  out.append(bytes, size);
-}
-
-// Appends a cell's text to `out`, as one field of a line: its line breaks
-// (CR LF counts once), tabs and NUL characters become blanks. With
-// `escapes`, "_xHHHH_" stands for the UTF-16 unit HHHH, as OOXML writes
-// characters that XML cannot hold.
-void AppendCellText(std::string_view text, bool escapes, std::string& out) {
-  // Most text has nothing to change: it goes as it is, up to what does.
-  const auto plain = std::find_if(text.begin(), text.end(), [escapes](char c) {
-    return c == '\r' || c == '\n' || c == '\t' || c == '\0' ||
-           (c == '_' && escapes);
-  });
-  out.append(text.begin(), plain);
-  for (auto i = static_cast<std::size_t>(plain - text.begin()); i < text.size();
-       ++i) {
-    char32_t c = static_cast<unsigned char>(text[i]);
-    if (c == '_' && escapes) {
-      const int unit = Escaped(text.substr(i));
-      if (unit >= 0) {
-        i += 6;
-        c = static_cast<char32_t>(unit);
-        const int low = Escaped(text.substr(i + 1));
-        if (c >= 0xD800 && c <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
-          c = 0x10000 + ((c - 0xD800) << 10) +
-              static_cast<char32_t>(low - 0xDC00);
-          i += 7;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-          c = 0xFFFD;
-        }
-        if (c == '\r' && Escaped(text.substr(i + 1)) == '\n') i += 7;
-      }
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (c == '\r' || c == '\n' || c == '\t' || c == 0) c = ' ';
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      out += text[i];  // UTF-8 as it stands
-    } else {
-      AppendUtf8(c, out);
-    }
-  }
+// `text` without the blanks and line ends around it.
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") + 1 - begin);
 }
 
 // One row's line: the text of its cells at their columns, joined by tabs.
@@ -294,20 +216,16 @@ class XlsxText final : public SheetText {
 
  private:
   bool Fill() override;
-  void ReadSharedStrings(const ZipEntry& entry);
   // Handles one token of the sheet being read.
   void Take(Token token);
   void EndCell();
-  std::string_view SharedString(std::string_view index);
 
   std::vector<const ZipEntry*> sheets_;
   std::size_t next_sheet_ = 0;
   std::unique_ptr<EntryReader> entry_;
   std::unique_ptr<XmlReader> xml_;
   std::unique_ptr<RowLine> row_;
-  // The shared strings, one after the other, and where each ends.
-  std::string strings_;
-  std::vector<std::size_t> string_ends_;
+  std::unique_ptr<SharedStrings> shared_;
   // The cell being read.
   std::uint64_t next_column_ = 0;
   std::uint64_t column_ = 0;
@@ -354,47 +272,8 @@ XlsxText::XlsxText(std::unique_ptr<ZipArchive> archive,
     if (!EndsWith(relationship.type, "/sharedStrings")) continue;
     const ZipEntry* part = archive_->Find(relationship.target);
     if (part == nullptr) archive_->Damaged(relationship.target);
-    ReadSharedStrings(*part);
+    shared_ = std::make_unique<SharedStrings>(*archive_, *part);
   }
-}
-
-void XlsxText::ReadSharedStrings(const ZipEntry& entry) {
-  EntryReader reader(*archive_, entry);
-  // Their text is shorter than their XML: one block, never copied as it
-  // grows. The size is the archive's word, held to its bound.
-  strings_.reserve(static_cast<std::size_t>(
-      std::min(entry.size, archive_->bytes().size() * kInflateRatio)));
-  XmlReader xml(reader);
-  bool taking = false;
-  int phonetic = 0;
-  for (Token token; (token = xml.Next()) != Token::kDone;) {
-    const std::string_view name = xml.name();
-    if (token == Token::kText) {
-      if (taking) raw_ += xml.text();
-    } else if (name == "rPh") {
-      phonetic += token == Token::kStart ? 1 : -1;
-    } else if (name == "t") {
-      taking = token == Token::kStart && phonetic == 0;
-    } else if (name == "si" && token == Token::kStart) {
-      raw_.clear();
-    } else if (name == "si") {
-      AppendCellText(raw_, true, strings_);
-      string_ends_.push_back(strings_.size());
-    }
-  }
-}
-
-std::string_view XlsxText::SharedString(std::string_view index) {
-  while (!index.empty() && (index.front() == ' ' || index.front() == '\n')) {
-    index.remove_prefix(1);
-  }
-  while (!index.empty() && (index.back() == ' ' || index.back() == '\n')) {
-    index.remove_suffix(1);
-  }
-  const std::uint64_t i = Number(index, kNoColumn);
-  if (i >= string_ends_.size()) archive_->Damaged(entry_->name());
-  const std::size_t begin = i == 0 ? 0 : string_ends_[i - 1];
-  return std::string_view(strings_).substr(begin, string_ends_[i] - begin);
 }
 
 bool XlsxText::Fill() {
@@ -465,7 +344,10 @@ void XlsxText::EndCell() {
   // Every character of the raw text gives one at least.
   if (raw_.empty()) return;
   if (type_ == "s") {
-    const std::string_view shared = SharedString(raw_);
+    const std::string_view index = Trimmed(raw_);
+    const std::uint64_t i = Number(index, kNoColumn);
+    if (!shared_ || i == kNoColumn) archive_->Damaged(entry_->name());
+    const std::string_view shared = shared_->At(i, entry_->name());
     if (!shared.empty()) row_->Cell(column_, shared);
   } else {
     std::string& line = row_->StartCell(column_);

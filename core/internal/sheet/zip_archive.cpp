@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/failure.h"
+#include "core/internal/base/windows_1252.h"
 #include "core/internal/io/file_io.h"
 
 namespace core::internal {
@@ -46,19 +47,6 @@ std::uint64_t Field(const char* at, int size) {
     value = value << 8 | static_cast<unsigned char>(at[i]);
   }
   return value;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -108,9 +96,9 @@ void ZipArchive::Damaged(std::string_view part) const {
 }
 
 void ZipArchive::Spend(std::uint64_t size, std::string_view part) {
-  if (size <= budget_ - spent_) {
-    spent_ += size;
-    return;
+  std::uint64_t spent = spent_.load();
+  while (size <= budget_ - spent) {
+    if (spent_.compare_exchange_weak(spent, spent + size)) return;
   }
   throw Failure("Datei " + file_name_ + " wird nicht gelesen: " +
                 std::string(part) + " wäre entpackt mehr als " +
@@ -335,6 +323,8 @@ std::size_t EntryReader::Read(char* into, std::size_t size) {
     got = size - stream.avail_out;
   }
   given_ += got;
+  // More than the directory says is damage, found before it is kept.
+  if (given_ > entry_.size) archive_.Damaged(entry_.name);
   crc_ = static_cast<std::uint32_t>(crc32(
       crc_, reinterpret_cast<const Bytef*>(into), static_cast<uInt>(got)));
   archive_.Spend(got, entry_.name);

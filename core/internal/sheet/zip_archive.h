@@ -1,6 +1,7 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_SHEET_ZIP_ARCHIVE_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_SHEET_ZIP_ARCHIVE_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,12 +67,15 @@ class ZipArchive {
   const std::string& file_name() const { return file_name_; }
   const ArchiveBytes& bytes() const { return bytes_; }
   // The packed bytes that readers have read so far.
-  std::uint64_t packed_read() const { return packed_read_; }
+  std::uint64_t packed_read() const { return packed_read_.load(); }
+  // The most bytes that may be inflated and given as text.
+  std::uint64_t budget() const { return budget_; }
 
   // Throws the failure of a damaged `part`.
   [[noreturn]] void Damaged(std::string_view part) const;
   // Counts `size` more bytes inflated or given as text; throws once that
-  // passes the bound.
+  // passes the bound. Readers of entries on other threads may call it, and
+  // packed_read(), at once; the rest is the owner's.
   void Spend(std::uint64_t size, std::string_view part);
   // Spend() for `times` times `size` bytes.
   void Spend(std::uint64_t size, std::uint64_t times, std::string_view part);
@@ -90,8 +94,8 @@ class ZipArchive {
   std::uint64_t directory_offset_ = 0;
   // [begin, end) of the entries opened, and the same entry again.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> opened_;
-  std::uint64_t packed_read_ = 0;
-  std::uint64_t spent_ = 0;
+  std::atomic<std::uint64_t> packed_read_{0};
+  std::atomic<std::uint64_t> spent_{0};
   std::uint64_t budget_ = 0;
 };
 
