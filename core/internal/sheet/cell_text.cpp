@@ -1,6 +1,7 @@
 #include "core/internal/sheet/cell_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/internal/base/windows_1252.h"
 
@@ -30,15 +31,18 @@ int HexDigit(char c) {
   return -1;
 }
 
-void AppendCellText(std::string_view text, bool escapes, std::string& out) {
+std::size_t WriteCellText(std::string_view text, bool escapes, char* out) {
   // Most text has nothing to change: it goes as it is, up to what does.
   const auto plain = std::find_if(text.begin(), text.end(), [escapes](char c) {
-    return c == '\r' || c == '\n' || c == '\t' || c == '\0' ||
-           (c == '_' && escapes);
+    // One test for the usual letter: all that changes lies below 0x60.
+    return static_cast<unsigned char>(c) < 0x60 &&
+           (c == '\r' || c == '\n' || c == '\t' || c == '\0' ||
+            (c == '_' && escapes));
   });
-  out.append(text.begin(), plain);
-  for (auto i = static_cast<std::size_t>(plain - text.begin()); i < text.size();
-       ++i) {
+  auto written = static_cast<std::size_t>(plain - text.begin());
+  if (written > 0) std::memcpy(out, text.data(), written);
+  std::string encoded;
+  for (std::size_t i = written; i < text.size(); ++i) {
     char32_t c = static_cast<unsigned char>(text[i]);
     if (c == '_' && escapes) {
       const int unit = Escaped(text.substr(i));
@@ -59,13 +63,23 @@ void AppendCellText(std::string_view text, bool escapes, std::string& out) {
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     if (c == '\r' || c == '\n' || c == '\t' || c == 0) c = ' ';
     if (c < 0x80) {
-      out += static_cast<char>(c);
+      out[written++] = static_cast<char>(c);
     } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      out += text[i];  // UTF-8 as it stands
+      out[written++] = text[i];  // UTF-8 as it stands
     } else {
-      AppendUtf8(c, out);
+      encoded.clear();
+      AppendUtf8(c, encoded);  // shorter than its escape
+      std::memcpy(out + written, encoded.data(), encoded.size());
+      written += encoded.size();
     }
   }
+  return written;
+}
+
+void AppendCellText(std::string_view text, bool escapes, std::string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  out.resize(at + WriteCellText(text, escapes, out.data() + at));
 }
 
 }  // namespace core::internal

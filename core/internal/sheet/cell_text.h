@@ -1,6 +1,7 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_SHEET_CELL_TEXT_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_SHEET_CELL_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace core::internal {
 // characters that XML cannot hold. Never appends more bytes than `text`
 // has.
 void AppendCellText(std::string_view text, bool escapes, std::string& out);
+
+// AppendCellText() into `out`, which has room for `text.size()` bytes;
+// returns how many it wrote.
+std::size_t WriteCellText(std::string_view text, bool escapes, char* out);
 
 // The value of the hexadecimal digit `c`, or -1.
 int HexDigit(char c);

@@ -17,9 +17,10 @@ constexpr std::uint64_t kShortestString = 5;
 
 SharedStrings::SharedStrings(ZipArchive& archive, const ZipEntry& entry,
                              const HelperStarter& start)
-    : archive_(archive), entry_(archive, entry) {
-  const std::uint64_t most = std::min(entry.size, archive.budget());
-  text_.reserve(static_cast<std::size_t>(most));
+    : archive_(archive),
+      entry_(archive, entry),
+      text_(static_cast<std::size_t>(std::min(entry.size, archive.budget()))) {
+  const std::uint64_t most = text_.capacity();
   most_strings_ = static_cast<std::size_t>(most / kShortestString + 1);
   ends_ = std::make_unique<std::unique_ptr<std::size_t[]>[]>(
       most_strings_ / kBlock + 1);
@@ -76,13 +77,13 @@ void SharedStrings::Add(std::string_view raw) {
   const std::size_t index = count_.load(std::memory_order_relaxed);
   // Within what was reserved, so that the text never moves: a string's
   // text is no longer than its raw text, and that no longer than the XML.
-  if (index == most_strings_ || raw.size() > text_.capacity() - text_.size()) {
+  if (index == most_strings_ || raw.size() > text_.capacity() - text_size_) {
     entry_.Damaged();
   }
-  AppendCellText(raw, true, text_);
+  text_size_ += WriteCellText(raw, true, text_.data() + text_size_);
   std::unique_ptr<std::size_t[]>& block = ends_[index >> kBlockBits];
-  if (!block) block = std::make_unique<std::size_t[]>(kBlock);
-  block[index & (kBlock - 1)] = text_.size();
+  if (!block) block = std::make_unique_for_overwrite<std::size_t[]>(kBlock);
+  block[index & (kBlock - 1)] = text_size_;
   count_.store(index + 1);
   if (waiting_.load()) {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -99,7 +100,10 @@ std::string_view SharedStrings::View(std::size_t index) const {
 }
 
 std::string_view SharedStrings::At(std::uint64_t index, std::string_view part) {
-  if (index < count_.load()) return View(static_cast<std::size_t>(index));
+  // The count the reader saw last spares it the writer's cache line.
+  if (index < seen_ || index < (seen_ = count_.load())) {
+    return View(static_cast<std::size_t>(index));
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   waiting_ = true;
   added_.wait(lock, [&] { return index < count_.load() || done_; });

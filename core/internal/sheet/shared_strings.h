@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/internal/base/byte_block.h"
 #include "core/internal/base/helper_thread.h"
 #include "core/internal/sheet/zip_archive.h"
 
@@ -47,13 +48,16 @@ class SharedStrings {
 
   ZipArchive& archive_;
   EntryReader entry_;
-  // The strings one after the other, reserved whole so that they never
-  // move while the owner reads them: the text is shorter than its XML.
-  std::string text_;
+  // The strings one after the other, in one block that never moves while
+  // the owner reads them: the text is no longer than its XML.
+  ByteBlock text_;
+  std::size_t text_size_ = 0;
   // Where each string ends, in blocks that never move either.
   std::size_t most_strings_;
   std::unique_ptr<std::unique_ptr<std::size_t[]>[]> ends_;
-  std::atomic<std::size_t> count_{0};
+  std::size_t seen_ = 0;  // the reader's: count_ when it looked last
+  // On a cache line of its own: the writer's, which the reader only peeks at.
+  alignas(64) std::atomic<std::size_t> count_{0};
   std::atomic<bool> stop_{false};
   std::atomic<bool> waiting_{false};
   std::mutex mutex_;

@@ -64,7 +64,7 @@ class RowLine {
   // Adds a cell with `text` at `column`, right of those before it.
   void Cell(std::uint64_t column, std::string_view text) {
     StartCell(column);
-    archive_.Spend(text.size(), part_);
+    Spend(text.size());
     line_.append(text);
   }
   // Adds a cell at `column` whose text the caller appends to the line
@@ -72,7 +72,7 @@ class RowLine {
   std::string& StartCell(std::uint64_t column) {
     std::uint64_t tabs = column > last_column_ ? column - last_column_ : 0;
     if (!line_.empty()) tabs = std::max<std::uint64_t>(tabs, 1);
-    archive_.Spend(tabs, part_);
+    Spend(tabs);
     line_.append(static_cast<std::size_t>(tabs), '\t');
     last_column_ = column;
     return line_;
@@ -88,12 +88,25 @@ class RowLine {
     }
     for (std::uint64_t i = 0; i < times; ++i) out += line_;
   }
+  // Counts `size` bytes made against the archive's bound: a megabyte at a
+  // time, as the archive is shared with another thread.
+  void Spend(std::uint64_t size) {
+    if (size <= kUncounted - unspent_) {
+      unspent_ += size;
+      return;
+    }
+    archive_.Spend(unspent_ + size, part_);
+    unspent_ = 0;
+  }
 
  private:
+  static constexpr std::uint64_t kUncounted = std::uint64_t{1} << 20;
+
   ZipArchive& archive_;
   std::string part_;
   std::string line_;
   std::uint64_t last_column_ = 0;
+  std::uint64_t unspent_ = 0;
 };
 
 // What a workbook's readers share: the archive and the text made, handed
@@ -353,7 +366,7 @@ void XlsxText::EndCell() {
     std::string& line = row_->StartCell(column_);
     const std::size_t before = line.size();
     AppendCellText(raw_, true, line);
-    archive_->Spend(line.size() - before, entry_->name());
+    row_->Spend(line.size() - before);
   }
   if (raw_.capacity() > kPiece) std::string().swap(raw_);
 }
@@ -427,7 +440,7 @@ void OdsText::Take(Token token) {
 void OdsText::TakeInCell(Token token) {
   if (token == Token::kText) {
     if (depth_ > 0 && skipped_from_ == 0) {
-      archive_->Spend(xml_.text().size(), entry_.name());
+      row_.Spend(xml_.text().size());
       AppendCellText(xml_.text(), false, cell_);
     }
     return;
@@ -449,7 +462,7 @@ void OdsText::TakeInCell(Token token) {
     }
   } else if (name == "s") {
     const std::uint64_t blanks = AtLeastOne(xml_.Attribute("c"));
-    archive_->Spend(blanks, entry_.name());
+    row_.Spend(blanks);
     cell_.append(static_cast<std::size_t>(blanks), ' ');
   } else if (name == "tab" || name == "line-break") {
     cell_ += ' ';
