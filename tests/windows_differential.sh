@@ -2,7 +2,7 @@
 # The Windows program under wine gives the Linux program's output byte for
 # byte: on both generated shapes, on random bytes and lines, with
 # exceptions, grouped, in address mode on an export and on addresses of many
-# scripts, and on standard input from a pipe.
+# scripts, on workbooks, and on standard input from a pipe.
 #
 #   windows_differential.sh LINUX_CLI WINDOWS_CLI GENERATOR [LINES]
 set -euo pipefail
@@ -95,3 +95,15 @@ done
 # Standard input from a pipe, between two files.
 input=$work/german.txt
 same "a pipe" -x '' "$work/random-1.txt" - "$work/random-2.txt"
+
+# Workbooks, good and bad, written by openpyxl and Python's zipfile: the
+# same rows, domains and messages' exit codes on both systems; one through
+# a pipe.
+/usr/bin/python3 "$here/workbooks/make_workbooks.py" "$work/workbooks" >/dev/null
+input=/dev/null
+for book in "$work"/workbooks/*.xls* "$work"/workbooks/*.ods "$work"/workbooks/*.zip; do
+  same "workbook $(basename "$book")" -x '' "$book"
+  same "workbook $(basename "$book") in address mode" -a -c "$book"
+done
+input=$work/workbooks/gemeinsame_texte.xlsx
+same "a workbook through a pipe" -a -c -
