@@ -145,28 +145,38 @@ class StreamText {
   std::size_t ReadFirst(char* into, std::size_t size) {
     const std::optional<std::uint64_t> start =
         RegularFileSize(file_) ? Position(file_) : std::nullopt;
-    first_.resize(std::max(size, kSignatureSize));
     std::size_t got = 0;
-    while (got < kSignatureSize) {
-      const std::size_t more =
-          ReadChunk(file_, first_.data() + got, first_.size() - got, name_);
+    while (got < std::min(size, kSignatureSize)) {
+      const std::size_t more = ReadChunk(file_, into + got, size - got, name_);
       if (more == 0) break;
       got += more;
     }
-    first_.resize(got);
-    if (BeginsWorkbook(first_)) {
-      workbook_ = OpenWorkbook(file_, start, first_, name_, {});
-      first_.clear();
+    // A chunk smaller than a signature: the bytes beyond it are read ahead.
+    std::string ahead;
+    while (got == size && got + ahead.size() < kSignatureSize) {
+      char more[kSignatureSize];
+      const std::size_t read =
+          ReadChunk(file_, more, kSignatureSize - got - ahead.size(), name_);
+      if (read == 0) break;
+      ahead.append(more, read);
     }
-    return Read(into, size);
+    const std::string head =
+        std::string(into, std::min(got, kSignatureSize)) + ahead;
+    if (!BeginsWorkbook(head)) {
+      ahead_ = std::move(ahead);
+      return got;
+    }
+    workbook_ =
+        OpenWorkbook(file_, start, std::string(into, got) + ahead, name_, {});
+    return workbook_->Read(into, size);
   }
 
   // Reads the next chunk; 0 at the end.
   std::size_t Read(char* into, std::size_t size) {
-    if (first_taken_ < first_.size()) {
-      const std::size_t step = std::min(size, first_.size() - first_taken_);
-      std::memcpy(into, first_.data() + first_taken_, step);
-      first_taken_ += step;
+    if (ahead_taken_ < ahead_.size()) {
+      const std::size_t step = std::min(size, ahead_.size() - ahead_taken_);
+      std::memcpy(into, ahead_.data() + ahead_taken_, step);
+      ahead_taken_ += step;
       return step;
     }
     return workbook_ ? workbook_->Read(into, size)
@@ -180,8 +190,8 @@ class StreamText {
  private:
   NativeFile file_;
   const std::string& name_;
-  std::string first_;
-  std::size_t first_taken_ = 0;
+  std::string ahead_;  // read with the first chunk, handed out next
+  std::size_t ahead_taken_ = 0;
   std::unique_ptr<WorkbookText> workbook_;
 };
 
