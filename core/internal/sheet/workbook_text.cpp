@@ -1,6 +1,7 @@
 #include "core/internal/sheet/workbook_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -31,17 +32,13 @@ Failure NoWorkbook(const std::string& name) {
                  " ist ein ZIP-Archiv, aber keine Tabelle (.xlsx oder .ods)");
 }
 
+// The decimal number `digits`, or `otherwise` where they are none or more
+// than a number holds.
 std::uint64_t Number(std::string_view digits, std::uint64_t otherwise) {
   std::uint64_t value = 0;
-  if (digits.empty()) return otherwise;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return otherwise;
-    if (value > std::numeric_limits<std::uint64_t>::max() / 10 - 1) {
-      return std::numeric_limits<std::uint64_t>::max() / 2;
-    }
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  return error == std::errc() && stop == end ? value : otherwise;
 }
 
 // `text` without the blanks and line ends around it.
@@ -193,10 +190,6 @@ std::string ResolveTarget(std::string_view source, std::string_view target) {
   return resolved;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.ends_with(end);
-}
-
 // The relationships of the part `source`; none where it has no such part.
 std::vector<Relationship> ReadRelationships(ZipArchive& archive,
                                             std::string_view source) {
@@ -276,13 +269,13 @@ XlsxText::XlsxText(std::unique_ptr<ZipArchive> archive,
         std::find_if(relationships.begin(), relationships.end(),
                      [&](const Relationship& r) { return r.id == id; });
     if (sheet == relationships.end()) archive_->Damaged(entry->name);
-    if (!EndsWith(sheet->type, "/worksheet")) continue;  // a chart, a dialog
+    if (!sheet->type.ends_with("/worksheet")) continue;  // a chart, a dialog
     const ZipEntry* part = archive_->Find(sheet->target);
     if (part == nullptr) archive_->Damaged(sheet->target);
     sheets_.push_back(part);
   }
   for (const Relationship& relationship : relationships) {
-    if (!EndsWith(relationship.type, "/sharedStrings")) continue;
+    if (!relationship.type.ends_with("/sharedStrings")) continue;
     const ZipEntry* part = archive_->Find(relationship.target);
     if (part == nullptr) archive_->Damaged(relationship.target);
     shared_ = std::make_unique<SharedStrings>(*archive_, *part);
@@ -565,7 +558,7 @@ std::unique_ptr<WorkbookText> Open(ArchiveBytes bytes,
   if (!mimetype.empty()) throw NoWorkbook(name);
   std::string workbook = "xl/workbook.xml";
   for (const Relationship& relationship : ReadRelationships(*archive, "")) {
-    if (EndsWith(relationship.type, "/officeDocument")) {
+    if (relationship.type.ends_with("/officeDocument")) {
       workbook = relationship.target;
     }
   }
