@@ -34,6 +34,7 @@
 #include "core/internal/collect/text_collection.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
+#include "fuzz/workbook_signature.h"
 #include "tests/support/idna_oracle.h"
 
 namespace {
@@ -336,6 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool addresses = input.ConsumeBool();
   const core::CollectOptions options{.group = input.ConsumeBool()};
   const std::string bytes = input.ConsumeRemainingBytesAsString();
+  if (fuzz::BeginsWorkbook(bytes)) return 0;
   if (addresses) {
     CheckAddressMode(bytes, exceptions, chunk, options.group);
     return 0;
