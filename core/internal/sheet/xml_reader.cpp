@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/internal/base/windows_1252.h"
+#include "core/internal/sheet/cell_text.h"
 
 namespace core::internal {
 namespace {
@@ -41,10 +42,7 @@ char32_t Referenced(std::string_view reference) {
   if (digits.empty() || digits.size() > 8) return 0;
   char32_t value = 0;
   for (const char c : digits) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    const int digit = hex ? HexDigit(c) : c >= '0' && c <= '9' ? c - '0' : -1;
     if (digit < 0) return 0;
     value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
   }
