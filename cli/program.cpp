@@ -32,30 +32,47 @@ std::optional<core::NativeFile> OutputNamedBy(std::string_view path) {
   return OpenOutputNamedBy(path);
 }
 
-// Tells that `file` looks like UTF-16, which only address mode reads.
-void WarnOfUtf16(const std::string& file) {
-  WriteError("domainsammler-cli: " +
-             std::string(file == "-" ? "die Standardeingabe" : file) +
-             " sieht nach UTF-16 aus (Editor: \"Unicode\"); -a liest "
-             "solche Dateien.\n");
+// How messages name `file`.
+std::string NameOf(const std::string& file) {
+  return file == "-" ? "die Standardeingabe" : file;
+}
+
+// Tells on standard error what reading `file` found: damage read around,
+// UTF-16 and a NUL byte that the rule of lines stopped at.
+void Report(const std::string& file, const core::TextNotes& notes,
+            bool addresses) {
+  for (const std::string& problem : notes.problems) {
+    WriteError("domainsammler-cli: " + problem + ".\n");
+  }
+  if (addresses) return;
+  if (notes.utf16) {
+    WriteError("domainsammler-cli: " + NameOf(file) +
+               " sieht nach UTF-16 aus (Editor: \"Unicode\"); -a liest "
+               "solche Dateien.\n");
+  } else if (notes.nul_line) {
+    WriteError("domainsammler-cli: " + NameOf(file) + " enthält in Zeile " +
+               std::to_string(*notes.nul_line) +
+               " ein NUL-Zeichen; der Rest der Datei wurde nicht gelesen. "
+               "-a liest weiter.\n");
+  }
 }
 
 // Each file is streamed, so memory grows with the domains, not the files.
 void CollectFile(const Request& request, const std::string& file,
                  const std::string& exceptions, core::StringList& domains) {
-  bool utf16 = false;
+  core::TextNotes notes;
   if (file != "-") {
-    utf16 = core::CollectDomainsFromFile(file, exceptions, domains,
+    notes = core::CollectDomainsFromFile(file, exceptions, domains,
                                          request.collect);
   } else if (const std::optional<std::string> typed = ReadTypedInput()) {
     core::StringList lines;
     core::LoadLinesFromText(lines, *typed);
     core::CollectDomains(lines, exceptions, domains, request.collect);
   } else {
-    utf16 = core::CollectDomainsFromDescriptor(
+    notes = core::CollectDomainsFromDescriptor(
         core::StandardInput(), file, exceptions, domains, request.collect);
   }
-  if (utf16 && !request.collect.addresses) WarnOfUtf16(file);
+  Report(file, notes, request.collect.addresses);
 }
 
 // The exceptions text as the run reads it; nullopt after naming, on
@@ -63,7 +80,7 @@ void CollectFile(const Request& request, const std::string& file,
 // when they were typed with -x: a typing error there is a wrong call.
 std::optional<std::string> ExceptionsOf(const Request& request) {
   const std::string text = request.exceptions_file
-                               ? core::ReadWholeFile(*request.exceptions_file)
+                               ? core::ReadTextFile(*request.exceptions_file)
                                : request.exceptions;
   if (request.collect.addresses) {
     const std::vector<std::string> ignored = core::IgnoredExceptions(text);

@@ -33,17 +33,18 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
                             options);
 }
 
-bool CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
-                                  std::string_view exceptions,
-                                  StringList& result,
-                                  const CollectOptions& options) {
+TextNotes CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
+                                       std::string_view exceptions,
+                                       StringList& result,
+                                       const CollectOptions& options) {
   return internal::CollectFromDescriptor(file, name, exceptions, result,
                                          internal::kStreamChunk, {}, options);
 }
 
-bool CollectDomainsFromFile(const std::string& file_name,
-                            std::string_view exceptions, StringList& result,
-                            const CollectOptions& options) {
+TextNotes CollectDomainsFromFile(const std::string& file_name,
+                                 std::string_view exceptions,
+                                 StringList& result,
+                                 const CollectOptions& options) {
   const internal::UniqueFile file = internal::OpenToRead(file_name);
   return CollectDomainsFromDescriptor(file.get(), file_name, exceptions, result,
                                       options);

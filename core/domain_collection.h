@@ -13,6 +13,7 @@
 #include "core/native_file.h"
 #include "core/progress.h"
 #include "core/string_list.h"
+#include "core/text_notes.h"
 
 namespace core {
 
@@ -50,19 +51,22 @@ void CollectDomains(const StringList& addresses, std::string_view exceptions,
 // as LoadLinesFromFile() followed by CollectDomains() would, in the same
 // order, but reading the file a chunk at a time: memory grows with the
 // domains, not with the file. Throws the failures of both; on one, what was
-// added stays, in order. Returns whether the file began with a UTF-16
-// byte-order mark: address mode reads such a file as UTF-16, the first-"@"
-// rule as the bytes it holds.
-bool CollectDomainsFromFile(const std::string& file_name,
-                            std::string_view exceptions, StringList& result,
-                            const CollectOptions& options = {});
+// added stays, in order. The file's text is what its content says: a gzip
+// file is inflated; in address mode, UTF-16 (with or without a byte-order
+// mark) is decoded, contact cards, directory exports, mail and JSON give a
+// line per record, and a NUL byte ends a line; the first-"@" rule reads
+// the bytes, up to a NUL byte. Returns what was found out on the way.
+TextNotes CollectDomainsFromFile(const std::string& file_name,
+                                 std::string_view exceptions,
+                                 StringList& result,
+                                 const CollectOptions& options = {});
 
 // Like CollectDomainsFromFile(), reading the open `file` to its end; `name`
 // stands for it in messages.
-bool CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
-                                  std::string_view exceptions,
-                                  StringList& result,
-                                  const CollectOptions& options = {});
+TextNotes CollectDomainsFromDescriptor(NativeFile file, const std::string& name,
+                                       std::string_view exceptions,
+                                       StringList& result,
+                                       const CollectOptions& options = {});
 
 // The domains that "without free mail" leaves out, with their subdomains:
 // free-mail and internet-provider mailboxes, sorted, in lower case.

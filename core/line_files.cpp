@@ -16,10 +16,13 @@
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/prefetch.h"
 #include "core/internal/base/utf16_text.h"
+#include "core/internal/base/windows_1252.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/io/file_replace.h"
 #include "core/internal/io/save_signals.h"
 #include "core/internal/io/unique_file.h"
+#include "core/internal/shape/byte_source.h"
+#include "core/internal/shape/shaped_text.h"
 #include "core/internal/sheet/workbook_text.h"
 #include "core/internal/store/line_splitting.h"
 #include "core/internal/store/string_list_impl.h"
@@ -40,16 +43,16 @@ constexpr std::size_t kEntriesAhead = 8;
 struct FileBytes {
   ByteBlock block;
   std::size_t size = 0;
-  // Whether a UTF-16 file's NUL bytes belong to its text, as they do when
-  // it is read as UTF-16.
-  bool utf16_as_text = false;
-  // The byte-order mark of the first bytes read.
-  internal::Utf16Mark mark = internal::Utf16Mark::kNone;
+  // Whether NUL bytes belong to the text, as in address mode, rather than
+  // end it.
+  bool keep_nul = false;
+  bool cut_at_nul = false;  // a NUL byte ended the text
 };
 
 // Appends `got` bytes, read into `from`, to `bytes`, growing its block when
 // `from` lies outside it; keeps only what comes before a NUL byte, which
-// ends the text. Returns whether the text has ended.
+// ends the text, unless NUL bytes are kept. Returns whether the text has
+// ended.
 bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
   ByteBlock& block = bytes.block;
   if (from != block.data() + bytes.size) {
@@ -59,16 +62,14 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
     block = std::move(larger);
   }
   const char* start = block.data() + bytes.size;
-  if (bytes.size == 0) {
-    bytes.mark = internal::Utf16MarkOf(std::string_view(start, got));
-  }
-  if (bytes.utf16_as_text && bytes.mark != internal::Utf16Mark::kNone) {
-    bytes.size += got;
+  if (bytes.keep_nul || bytes.cut_at_nul) {
+    if (bytes.keep_nul) bytes.size += got;
     return false;
   }
   const auto* nul = static_cast<const char*>(std::memchr(start, '\0', got));
   bytes.size += nul != nullptr ? static_cast<std::size_t>(nul - start) : got;
-  return nul != nullptr;
+  bytes.cut_at_nul = nul != nullptr;
+  return bytes.cut_at_nul;
 }
 
 // Reads the `size` bytes at `offset` of a regular file into `into`, the
@@ -122,17 +123,18 @@ bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
   return first_whole && second_whole;
 }
 
-// Reads everything from `file` into one block, up to a NUL byte; what comes
-// after it is not kept (see ReadOnPastTextEnd()). A read error reports the
-// file as not openable rather than handing on a part of it.
+// Reads everything from `file` into one block, up to a NUL byte unless
+// `keep_nul`; what comes after it is not kept (see ReadOnPastTextEnd()). A
+// read error reports the file as not openable rather than handing on a
+// part of it.
 FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
-                    const Progress& progress, bool utf16_as_text = false) {
+                    const Progress& progress, bool keep_nul) {
   const std::optional<std::uint64_t> sized = internal::RegularFileSize(file);
   const bool read_on = internal::ReadOnPastTextEnd(file);
   const std::uint64_t total = sized.value_or(0);
   FileBytes bytes{
       ByteBlock(sized ? static_cast<std::size_t>(*sized) : kReadAhead), 0,
-      utf16_as_text};
+      keep_nul};
   char probe[kReadAhead];  // tells the end of a full block from more data
   std::uint64_t done = 0;
   if (progress && !progress(done, total)) throw Cancelled();
@@ -272,27 +274,17 @@ void SaveLines(const Lines& lines, const std::string& file_name,
                             }});
 }
 
-// Replaces the entries of `list` by the lines of `bytes`, whose text ends
-// before any NUL byte. Throws std::bad_alloc.
+// Replaces the entries of `list` by the lines of `bytes`; a NUL byte kept
+// in them ends a line. Throws std::bad_alloc.
 void TakeLines(StringList& list, FileBytes bytes) {
+  char* const end = bytes.block.data() + bytes.size;
+  for (char* nul = bytes.block.data();
+       (nul = static_cast<char*>(std::memchr(nul, '\0', end - nul)));) {
+    *nul = '\n';
+  }
   internal::LineTable lines(std::string_view(bytes.block.data(), bytes.size));
   internal::StringListAccess::Impl(list).Assign(std::move(bytes.block),
                                                 std::move(lines));
-}
-
-// The UTF-8 of the UTF-16 text in `bytes`, behind its byte-order mark, cut
-// at a NUL character as any text is.
-FileBytes FromUtf16(const FileBytes& bytes) {
-  std::string utf8;
-  internal::Utf16ToUtf8 decode(bytes.mark == internal::Utf16Mark::kBigEndian);
-  decode.Convert(bytes.block.data() + 2, bytes.block.data() + bytes.size, utf8);
-  decode.Finish(utf8);
-  FileBytes text{ByteBlock(utf8.size()), 0};
-  if (!utf8.empty()) {
-    std::memcpy(text.block.data(), utf8.data(), utf8.size());
-    TakeRead(text, text.block.data(), utf8.size());
-  }
-  return text;
 }
 
 // The workbook that the regular file `file` holds from where it stands, or
@@ -338,21 +330,92 @@ FileBytes ReadWorkbook(internal::WorkbookText& workbook,
   return bytes;
 }
 
-// Reads `file` into `list`, as LoadLinesFromFile() says; whether it began
-// with a UTF-16 byte-order mark.
-bool LoadLines(StringList& list, NativeFile file, const std::string& name,
-               const Progress& progress, bool utf16_as_text = false) {
+// A file's bytes, counted for progress.
+class FileSource final : public internal::ByteSource {
+ public:
+  FileSource(NativeFile file, const std::string& name,
+             internal::KeepWaiting keep_waiting)
+      : file_(file), name_(name), keep_waiting_(std::move(keep_waiting)) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    const std::int64_t got = internal::ReadSome(
+        file_, into, std::min(size, kReadChunk), keep_waiting_);
+    if (got < 0) throw Failure::CannotOpen(name_);
+    done_ += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+  }
+  std::uint64_t done() const { return done_; }
+
+ private:
+  NativeFile file_;
+  const std::string& name_;
+  internal::KeepWaiting keep_waiting_;
+  std::uint64_t done_ = 0;
+};
+
+// The whole text of `shaped`, telling `progress` the bytes of `file` read
+// of `total`; a NUL byte that ends the text ends the reading unless
+// `read_on`.
+FileBytes ReadShaped(internal::ShapedText& shaped, const FileSource& file,
+                     std::uint64_t total, const Progress& progress,
+                     bool keep_nul, bool read_on) {
+  FileBytes bytes{ByteBlock(kReadAhead), 0, keep_nul};
+  for (;;) {
+    if (progress && !progress(file.done(), total)) throw Cancelled();
+    if (bytes.size == bytes.block.capacity()) {
+      ByteBlock larger(bytes.block.capacity() * 2);
+      std::memcpy(larger.data(), bytes.block.data(), bytes.size);
+      bytes.block = std::move(larger);
+    }
+    char* into = bytes.block.data() + bytes.size;
+    const std::size_t got = shaped.Read(
+        into, std::min(bytes.block.capacity() - bytes.size, kReadChunk));
+    if (got == 0 || (TakeRead(bytes, into, got) && !read_on)) return bytes;
+  }
+}
+
+// Reads `file` into `list`, as LoadLinesFromFile() says.
+TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
+                    const Progress& progress, bool addresses) {
   return internal::ReportingOutOfMemory([&] {
+    TextNotes notes;
     if (const auto workbook = WorkbookIn(file, name)) {
       TakeLines(list, ReadWorkbook(*workbook, progress));
-      return false;
+      return notes;
     }
-    // ReadToEnd() has cut the text at its NUL byte already.
-    FileBytes bytes = ReadToEnd(file, name, progress, utf16_as_text);
-    const bool utf16 = bytes.mark != internal::Utf16Mark::kNone;
-    TakeLines(list,
-              utf16 && utf16_as_text ? FromUtf16(bytes) : std::move(bytes));
-    return utf16;
+    const std::optional<std::uint64_t> size = internal::RegularFileSize(file);
+    const std::optional<std::uint64_t> start =
+        size ? internal::Position(file) : std::nullopt;
+    internal::KeepWaiting keep_waiting;
+    if (progress) keep_waiting = [&] { return progress(0, 0); };
+    FileSource source(file, name, keep_waiting);
+    internal::ShapedText shaped(source, name, addresses);
+    notes.utf16 = shaped.shape().utf16;
+    notes.gzip = shaped.shape().gzip;
+    notes.records = shaped.shape().records;
+    FileBytes bytes;
+    if (shaped.plain() && start) {
+      // Plain text of a regular file is read the fastest way, from its
+      // start again.
+      if (!internal::SetPosition(file, *start)) throw Failure::CannotOpen(name);
+      bytes = ReadToEnd(file, name, progress, addresses);
+    } else {
+      // A device such as /dev/zero may never end: its first NUL byte does.
+      const bool device = !size && !internal::ReadOnPastTextEnd(file);
+      bytes = ReadShaped(shaped, source, size.value_or(0), progress,
+                         addresses && !device, !device);
+      if (progress && !progress(size.value_or(0), size.value_or(0))) {
+        throw Cancelled();
+      }
+    }
+    notes.problems = shaped.Problems();
+    if (bytes.cut_at_nul) {
+      notes.nul_line =
+          1 + static_cast<std::uint64_t>(std::count(
+                  bytes.block.data(), bytes.block.data() + bytes.size, '\n'));
+    }
+    TakeLines(list, std::move(bytes));
+    return notes;
   });
 }
 
@@ -367,10 +430,10 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name,
   LoadLinesFromFile(list, file_name, progress, false);
 }
 
-bool LoadLinesFromFile(StringList& list, const std::string& file_name,
-                       const Progress& progress, bool utf16_as_text) {
+TextNotes LoadLinesFromFile(StringList& list, const std::string& file_name,
+                            const Progress& progress, bool addresses) {
   const internal::UniqueFile file = internal::OpenToRead(file_name);
-  return LoadLines(list, file.get(), file_name, progress, utf16_as_text);
+  return LoadLines(list, file.get(), file_name, progress, addresses);
 }
 
 void LoadLinesFromText(StringList& list, std::string_view text) {
@@ -386,15 +449,35 @@ void LoadLinesFromText(StringList& list, std::string_view text) {
 
 void LoadLinesFromDescriptor(StringList& list, NativeFile file,
                              const std::string& name) {
-  LoadLines(list, file, name, Progress());
+  LoadLines(list, file, name, Progress(), false);
 }
 
-std::string ReadWholeFile(const std::string& file_name) {
+std::string ReadTextFile(const std::string& file_name) {
   return internal::ReportingOutOfMemory([&] {
     const internal::UniqueFile file = internal::OpenToRead(file_name);
     std::optional<std::string> content = internal::ReadRest(file.get());
     if (!content) throw Failure::CannotOpen(file_name);
-    return std::move(*content);
+    const std::string_view first =
+        std::string_view(*content).substr(0, internal::kShapeSignatureSize);
+    const internal::Utf16Mark mark = internal::Utf16MarkOf(first);
+    bool big_endian = mark == internal::Utf16Mark::kBigEndian;
+    if (mark != internal::Utf16Mark::kNone ||
+        internal::LooksLikeUtf16(first, &big_endian)) {
+      std::string text;
+      internal::Utf16ToUtf8 decode(big_endian);
+      const std::size_t skip = mark != internal::Utf16Mark::kNone ? 2 : 0;
+      decode.Convert(content->data() + skip, content->data() + content->size(),
+                     text);
+      decode.Finish(text);
+      return text;
+    }
+    // Bytes that are no UTF-8 are Windows-1252, as older Windows saves.
+    std::string text;
+    text.reserve(content->size());
+    for (const char32_t c : internal::CodePointsOf(*content)) {
+      internal::AppendUtf8(c, text);
+    }
+    return text;
   });
 }
 

@@ -8,6 +8,7 @@
 #include "core/native_file.h"
 #include "core/progress.h"
 #include "core/string_list.h"
+#include "core/text_notes.h"
 
 namespace core {
 
@@ -24,12 +25,14 @@ void LoadLinesFromFile(StringList& list, const std::string& file_name);
 void LoadLinesFromFile(StringList& list, const std::string& file_name,
                        const Progress& progress);
 
-// Like LoadLinesFromFile() with `progress`; when `utf16_as_text`, a file
-// that begins with a UTF-16 byte-order mark (Notepad's "Unicode") is read
-// as the text it holds, its lines kept in UTF-8. Returns whether the file
-// began with such a mark.
-bool LoadLinesFromFile(StringList& list, const std::string& file_name,
-                       const Progress& progress, bool utf16_as_text);
+// Like LoadLinesFromFile() with `progress`, reading the file's text as its
+// content says: a gzip file is inflated, and for address mode
+// (`addresses`) UTF-16 with or without a byte-order mark (Notepad's
+// "Unicode") is decoded, contact cards, directory exports, mail and JSON
+// give one line per record, fields joined by tabs, and a NUL byte ends a
+// line rather than the text. Returns what was found out on the way.
+TextNotes LoadLinesFromFile(StringList& list, const std::string& file_name,
+                            const Progress& progress, bool addresses);
 
 // Like LoadLinesFromFile(), but takes the lines of `text`, as if a file held
 // it: pasted text reads as a loaded file does.
@@ -40,9 +43,11 @@ void LoadLinesFromText(StringList& list, std::string_view text);
 void LoadLinesFromDescriptor(StringList& list, NativeFile file,
                              const std::string& name);
 
-// The whole content of the file `file_name`, as bytes. Throws
-// Failure::CannotOpen(), Failure::OutOfMemory().
-std::string ReadWholeFile(const std::string& file_name);
+// The text of the file `file_name`, in UTF-8, read as input files are:
+// UTF-16 with or without a byte-order mark is decoded, and bytes that are
+// no UTF-8 read as Windows-1252. Throws Failure::CannotOpen(),
+// Failure::OutOfMemory().
+std::string ReadTextFile(const std::string& file_name);
 
 // Whether `a` and `b` name one existing file, however each is spelled (a
 // link, another case on Windows, a relative path).

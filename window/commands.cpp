@@ -172,12 +172,36 @@ bool Commands::LoadNow(const std::vector<std::string>& file_names) {
     return false;
   }
   join_until_ = {};
-  // A UTF-16 file read as bytes gives no address; address mode reads it.
-  if (!options_.addresses && !lists_.utf16_file().empty() &&
-      !AnyHoldsAt(lists_.addresses())) {
-    port_.ShowFailure(core::Failure(Utf16FileText(lists_.utf16_file())));
-  }
+  ShowLoadNotes();
   return true;
+}
+
+void Commands::ShowLoadNotes() {
+  std::vector<std::string> messages;
+  const auto& files = lists_.load_notes();
+  for (const WindowLists::FileNotes& file : files) {
+    messages.insert(messages.end(), file.notes.problems.begin(),
+                    file.notes.problems.end());
+    if (file.notes.nul_line && !file.notes.utf16 && !options_.addresses) {
+      messages.push_back(NulCutText(file.file, *file.notes.nul_line));
+    }
+  }
+  // An empty file shows itself as an empty list.
+  if (messages.empty() && lists_.addresses().Count() > 0 &&
+      !AnyHoldsAt(lists_.addresses())) {
+    // A UTF-16 file read as bytes gives no address; address mode reads it.
+    const auto utf16 =
+        std::find_if(files.begin(), files.end(), [this](const auto& file) {
+          return file.notes.utf16 && !options_.addresses;
+        });
+    messages.push_back(utf16 != files.end()
+                           ? Utf16FileText(utf16->file)
+                           : NoAddressText(files.front().file));
+  }
+  if (messages.empty()) return;
+  std::string text = messages.front();
+  for (std::size_t i = 1; i < messages.size(); ++i) text += ".\n" + messages[i];
+  port_.ShowFailure(core::Failure(text));
 }
 
 void Commands::Paste() {

@@ -155,6 +155,9 @@ class Commands {
  private:
   void Run(const std::function<void()>& command);
   bool LoadNow(const std::vector<std::string>& file_names);
+  // Tells what the last load found: damage read around, a text a NUL byte
+  // cut short, or no address at all and why.
+  void ShowLoadNotes();
   void LoadHandOver();
   // After every command: what a failed or stopped hand-over's load leaves.
   void EndHandOverLoad();

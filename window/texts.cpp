@@ -106,6 +106,19 @@ std::string Utf16FileText(std::string_view file_name) {
          "Adressen erkennen\xE2\x80\x9C wird sie gelesen";
 }
 
+std::string NulCutText(std::string_view file_name, std::uint64_t line) {
+  return "Datei " + std::string(file_name) + " enthält in Zeile " +
+         GroupedNumber(line) +
+         " ein NUL-Zeichen; der Rest der Datei wurde nicht gelesen. Mit "
+         "\xE2\x80\x9E"
+         "Adressen erkennen\xE2\x80\x9C wird sie ganz gelesen";
+}
+
+std::string NoAddressText(std::string_view file_name) {
+  return "In Datei " + std::string(file_name) +
+         " steht keine Zeile mit \xE2\x80\x9E@\xE2\x80\x9C";
+}
+
 std::string ReplaceAddressFileText(std::string_view file_name) {
   return "Datei " + std::string(file_name) +
          " ist die geladene Adressdatei.\nMöchten Sie sie durch die Domains "

@@ -52,6 +52,10 @@ inline constexpr char kAllFilesFilter[] = "alle Dateien";
 inline constexpr char kCsvFilter[] =
     "Domains mit Anzahl f\xC3\xBCr Excel (*.csv)";
 std::string Utf16FileText(std::string_view file_name);
+// After a load: the rule of lines stopped at a NUL byte in line `line`;
+// a file in which no line holds an "@".
+std::string NulCutText(std::string_view file_name, std::uint64_t line);
+std::string NoAddressText(std::string_view file_name);
 // Asked before the domains replace the address file they came from.
 std::string ReplaceAddressFileText(std::string_view file_name);
 

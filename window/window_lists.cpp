@@ -52,10 +52,10 @@ ListWork ReplaceAddresses(
 }  // namespace
 
 ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
-                                bool utf16_as_text) {
-  auto utf16_file = std::make_shared<std::string>();
+                                bool addresses) {
+  auto notes = std::make_shared<std::vector<FileNotes>>();
   ListWork work = ReplaceAddresses(
-      addresses_, [file_names, utf16_as_text, utf16_file](
+      addresses_, [file_names, addresses, notes](
                       core::StringList& list, const core::Progress& progress) {
         // Bytes counted on from the files before, so that the count only
         // grows.
@@ -67,10 +67,8 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
           return !progress || progress(read_before + done, read_before + total);
         };
         const auto load = [&](core::StringList& into, const std::string& name) {
-          if (core::LoadLinesFromFile(into, name, counted, utf16_as_text) &&
-              utf16_file->empty()) {
-            *utf16_file = name;
-          }
+          notes->push_back(
+              {name, core::LoadLinesFromFile(into, name, counted, addresses)});
         };
         load(list, file_names.front());
         core::StringList more(core::StringList::Order::kAsAdded, kMaxRows);
@@ -88,9 +86,9 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
           }
         }
       });
-  return {std::move(work.run), [this, apply = std::move(work.apply), utf16_file,
+  return {std::move(work.run), [this, apply = std::move(work.apply), notes,
                                 file_names = std::move(file_names)] {
-            utf16_file_ = *utf16_file;
+            load_notes_ = std::move(*notes);
             loaded_files_ = file_names;
             apply();
           }};
@@ -104,6 +102,7 @@ ListWork WindowLists::LoadText(std::string text) {
       });
   return {std::move(work.run), [this, apply = std::move(work.apply)] {
             loaded_files_.clear();
+            load_notes_.clear();
             apply();
           }};
 }

@@ -13,6 +13,7 @@
 #include "core/domain_output.h"
 #include "core/progress.h"
 #include "core/string_list.h"
+#include "core/text_notes.h"
 #include "window/copy_text.h"
 
 namespace window {
@@ -45,14 +46,17 @@ class WindowLists {
   // Windows, bytes as the system names them elsewhere), one file after the
   // other. On a failure, a refused line keeps the lines before it; any
   // other failure leaves the list as it was.
-  // When `utf16_as_text`, a file with a UTF-16 byte-order mark is read as
-  // the text it holds (see utf16_file()).
+  // With `addresses`, each file is read as address mode reads it
+  // (core::LoadLinesFromFile()).
   ListWork LoadFiles(std::vector<std::string> file_names,
-                     bool utf16_as_text = false);
+                     bool addresses = false);
 
-  // The first file of the last load that began with a UTF-16 byte-order
-  // mark; empty when none did.
-  const std::string& utf16_file() const { return utf16_file_; }
+  // What the last load found out about each file it read, in order.
+  struct FileNotes {
+    std::string file;
+    core::TextNotes notes;
+  };
+  const std::vector<FileNotes>& load_notes() const { return load_notes_; }
 
   // The files whose lines the addresses are; empty after a paste.
   const std::vector<std::string>& loaded_files() const { return loaded_files_; }
@@ -91,7 +95,7 @@ class WindowLists {
   core::StringList addresses_{core::StringList::Order::kAsAdded, kMaxRows};
   core::StringList domains_{core::StringList::Order::kSorted, kMaxRows,
                             core::StringList::Counting::kTimesMet};
-  std::string utf16_file_;
+  std::vector<FileNotes> load_notes_;
   std::vector<std::string> loaded_files_;
 };
 

@@ -330,7 +330,8 @@ class AddressStreamTest : public ::testing::Test {
     const internal::UniqueFile file = internal::OpenForReading(path_);
     StringList result(StringList::Order::kSorted);
     const bool marked = internal::CollectFromDescriptor(
-        file.get(), "x", "", result, chunk, {}, kAddresses);
+                            file.get(), "x", "", result, chunk, {}, kAddresses)
+                            .utf16;
     if (utf16 != nullptr) *utf16 = marked;
     return Entries(result);
   }
@@ -397,7 +398,7 @@ TEST_F(AddressStreamTest, Utf16WithByteOrderMarkIsRead) {
   // The first-"@" rule reads the bytes and says what they were.
   test::WriteBytes(path_, little);
   StringList result(StringList::Order::kSorted);
-  EXPECT_TRUE(CollectDomainsFromFile(path_, "", result));
+  EXPECT_TRUE(CollectDomainsFromFile(path_, "", result).utf16);
   EXPECT_EQ(Entries(result), Lines{});
 }
 

@@ -107,8 +107,9 @@ TEST_F(LineFilesTest, LoadingTwiceGivesOneCopy) {
   EXPECT_EQ(Entries(list), (Lines{"a@b.de", "c@d.de"}));
 }
 
-// Notepad's "Unicode" files: read as their text when asked, and named as
-// UTF-16 either way; a NUL byte ends any other text as before.
+// Notepad's "Unicode" files: read as their text in address mode, and named
+// as UTF-16 either way. There a NUL ends a line; the rule of lines ends the
+// text at it.
 TEST_F(LineFilesTest, Utf16FileReadsAsTextWhenAsked) {
   const struct {
     std::string bytes;
@@ -122,7 +123,10 @@ TEST_F(LineFilesTest, Utf16FileReadsAsTextWhenAsked) {
        true,
        {"a@\xC3\xBC.de", "b"},
        true},
-      {std::string("\xFE\xFF\0a\0@\0b\0\n\0\0\0x", 15), true, {"a@b"}, true},
+      {std::string("\xFE\xFF\0a\0@\0b\0\n\0\0\0x", 14),
+       true,
+       {"a@b", "", "x"},
+       true},
       {std::string("\xFF\xFE"
                    "a\0@\0b\0",
                    8),
@@ -130,13 +134,15 @@ TEST_F(LineFilesTest, Utf16FileReadsAsTextWhenAsked) {
        {"\xFF\xFE"
         "a"},
        true},
-      {std::string("a@b\0c\nd", 7), true, {"a@b"}, false},
+      {std::string("a@b\0c\nd", 7), true, {"a@b", "c", "d"}, false},
+      {std::string("a@b\0c\nd", 7), false, {"a@b"}, false},
   };
   const std::string path = dir_.File("in.txt");
   for (const auto& c : cases) {
     test::WriteBytes(path, c.bytes);
     StringList list;
-    EXPECT_EQ(LoadLinesFromFile(list, path, Progress(), c.as_text), c.utf16);
+    EXPECT_EQ(LoadLinesFromFile(list, path, Progress(), c.as_text).utf16,
+              c.utf16);
     EXPECT_EQ(Entries(list), c.lines);
   }
 }

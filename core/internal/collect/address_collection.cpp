@@ -98,7 +98,7 @@ void AddressStream::KeepFrom(const char* begin, const char* end) {
   kept_read_ = kLocalSearch;
 }
 
-bool AddressStream::Scan(const char* begin, const char* end) {
+void AddressStream::Scan(const char* begin, const char* end) {
   LineEnds line_ends(begin, end);
   for (const char* from = begin; from < end;) {
     const char* line_end = line_ends.From(from);
@@ -106,7 +106,7 @@ bool AddressStream::Scan(const char* begin, const char* end) {
       const char* separator = std::find_if(from, line_end, SeparatesAddresses);
       if (separator == end) {
         KeepFrom(from, end);
-        return true;
+        return;
       }
       kept_.append(from, separator);
       FindInKept();
@@ -117,14 +117,12 @@ bool AddressStream::Scan(const char* begin, const char* end) {
       while (kept > from && !SeparatesAddresses(kept[-1])) --kept;
       FindIn(from, from, kept, kept, false);
       KeepFrom(kept, end);
-      return true;
+      return;
     }
     FindIn(from, from, line_end, line_end, false);
     finder_.EndLine();
-    if (*line_end == '\0') return false;
     from = line_end + 1;
   }
-  return true;
 }
 
 void AddressStream::Finish() {

@@ -69,8 +69,9 @@ class AddressStream {
   // Where the domains found from now on go.
   void SendTo(FoundDomains& found) { found_ = &found; }
 
-  // Reads [begin, end); false at a NUL byte, which ends the text.
-  bool Scan(const char* begin, const char* end);
+  // Reads [begin, end). A NUL byte ends a line: it ends an address, not
+  // the text.
+  void Scan(const char* begin, const char* end);
   // Ends the last line.
   void Finish();
 

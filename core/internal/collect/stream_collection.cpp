@@ -11,7 +11,6 @@
 #include "core/failure.h"
 #include "core/internal/base/helper_thread.h"
 #include "core/internal/base/out_of_memory.h"
-#include "core/internal/base/utf16_text.h"
 #include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/domain_batch.h"
 #include "core/internal/collect/domain_exclusion.h"
@@ -19,6 +18,8 @@
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
 #include "core/internal/io/file_io.h"
+#include "core/internal/shape/byte_source.h"
+#include "core/internal/shape/shaped_text.h"
 #include "core/internal/sheet/workbook_text.h"
 #include "core/internal/store/string_list_impl.h"
 
@@ -132,81 +133,113 @@ std::size_t ReadChunk(NativeFile file, char* into, std::size_t size,
   return static_cast<std::size_t>(got);
 }
 
-// A stream's text: the bytes of its file, or the rows of the workbook the
-// file holds, told apart by its first bytes.
-class StreamText {
+// A stream's bytes: its file's, or the rows of the workbook the file
+// holds, told apart by its first bytes.
+class StreamBytes final : public ByteSource {
  public:
-  StreamText(NativeFile file, const std::string& name)
-      : file_(file), name_(name) {}
-
-  // Reads the first chunk: at least the bytes that tell a byte-order mark
-  // or a workbook, where the text has them, although a pipe may give fewer
-  // first. Throws Failure for a workbook that cannot be read.
-  std::size_t ReadFirst(char* into, std::size_t size) {
+  // Reads the bytes that tell a workbook. Throws Failure for a workbook
+  // that cannot be read.
+  StreamBytes(NativeFile file, const std::string& name)
+      : file_(file), name_(name) {
     const std::optional<std::uint64_t> start =
         RegularFileSize(file_) ? Position(file_) : std::nullopt;
+    // A device such as /dev/zero may never end: its first NUL byte does.
+    device_ = !start && !ReadOnPastTextEnd(file_);
+    char first[kSignatureSize];
     std::size_t got = 0;
-    while (got < std::min(size, kSignatureSize)) {
-      const std::size_t more = ReadChunk(file_, into + got, size - got, name_);
+    while (got < sizeof first) {
+      const std::size_t more =
+          ReadChunk(file_, first + got, sizeof first - got, name_);
       if (more == 0) break;
       got += more;
     }
-    // A chunk smaller than a signature: the bytes beyond it are read ahead.
-    std::string ahead;
-    while (got == size && got + ahead.size() < kSignatureSize) {
-      char more[kSignatureSize];
-      const std::size_t read =
-          ReadChunk(file_, more, kSignatureSize - got - ahead.size(), name_);
-      if (read == 0) break;
-      ahead.append(more, read);
+    first_.assign(first, device_ ? EndAtNul(first, got) : got);
+    if (BeginsWorkbook(first_)) {
+      workbook_ = OpenWorkbook(file_, start, first_, name_, {});
+      first_.clear();
     }
-    const std::string head =
-        std::string(into, std::min(got, kSignatureSize)) + ahead;
-    if (!BeginsWorkbook(head)) {
-      ahead_ = std::move(ahead);
-      return got;
-    }
-    workbook_ =
-        OpenWorkbook(file_, start, std::string(into, got) + ahead, name_, {});
-    return workbook_->Read(into, size);
   }
 
-  // Reads the next chunk; 0 at the end.
-  std::size_t Read(char* into, std::size_t size) {
-    if (ahead_taken_ < ahead_.size()) {
-      const std::size_t step = std::min(size, ahead_.size() - ahead_taken_);
-      std::memcpy(into, ahead_.data() + ahead_taken_, step);
-      ahead_taken_ += step;
+  std::size_t Read(char* into, std::size_t size) override {
+    if (first_taken_ < first_.size()) {
+      const std::size_t step = std::min(size, first_.size() - first_taken_);
+      std::memcpy(into, first_.data() + first_taken_, step);
+      first_taken_ += step;
       return step;
     }
-    return workbook_ ? workbook_->Read(into, size)
-                     : ReadChunk(file_, into, size, name_);
+    if (workbook_) return workbook_->Read(into, size);
+    if (device_ended_) return 0;
+    const std::size_t got = ReadChunk(file_, into, size, name_);
+    return device_ ? EndAtNul(into, got) : got;
   }
+
+  bool workbook() const { return workbook_ != nullptr; }
 
   // Whether what follows a NUL byte is read all the same: see
   // ReadOnPastTextEnd(). A workbook's text holds none.
   bool read_on() const { return !workbook_ && ReadOnPastTextEnd(file_); }
 
  private:
+  // The bytes of [into, into + got) before a NUL byte, which ends a
+  // device's text.
+  std::size_t EndAtNul(const char* into, std::size_t got) {
+    const void* nul = std::memchr(into, '\0', got);
+    if (nul == nullptr) return got;
+    device_ended_ = true;
+    return static_cast<std::size_t>(static_cast<const char*>(nul) - into);
+  }
+
   NativeFile file_;
   const std::string& name_;
-  std::string ahead_;  // read with the first chunk, handed out next
-  std::size_t ahead_taken_ = 0;
+  std::string first_;  // read to tell a workbook, handed out first
+  std::size_t first_taken_ = 0;
+  bool device_ = false;
+  bool device_ended_ = false;
   std::unique_ptr<WorkbookText> workbook_;
+};
+
+// A stream's text: its bytes, inflated, decoded and its records made
+// lines as ShapedText does; a workbook's rows as they are.
+class StreamText {
+ public:
+  StreamText(NativeFile file, const std::string& name, bool addresses)
+      : bytes_(file, name) {
+    if (!bytes_.workbook()) shaped_.emplace(bytes_, name, addresses);
+  }
+
+  // Reads the next chunk; 0 at the end.
+  std::size_t Read(char* into, std::size_t size) {
+    return shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
+  }
+  bool read_on() const { return bytes_.read_on(); }
+
+  // What the text was found to be, with the problems met so far.
+  TextNotes Notes() const {
+    TextNotes notes;
+    if (!shaped_) return notes;
+    notes.utf16 = shaped_->shape().utf16;
+    notes.gzip = shaped_->shape().gzip;
+    notes.records = shaped_->shape().records;
+    notes.problems = shaped_->Problems();
+    return notes;
+  }
+
+ private:
+  StreamBytes bytes_;
+  std::optional<ShapedText> shaped_;
 };
 
 // Collects in address mode, in two steps a chunk: a helper thread finds
 // the addresses of one chunk while this thread reads the next and sifts
-// what the last one gave, so that both steps keep line order. A text that
-// starts with a UTF-16 byte-order mark is read as UTF-16.
+// what the last one gave, so that both steps keep line order.
 class AddressChunks {
  public:
   AddressChunks(StreamText& text, const DomainExclusion& exclusion,
                 const DomainGrouping* grouping, StringListImpl& result,
                 std::size_t chunk_size);
 
-  // Collects to the end of the file; returns whether it was UTF-16.
-  bool Run();
+  // Collects to the end of the text.
+  void Run();
 
  private:
   // A chunk and the domains found in it; two take turns.
@@ -214,18 +247,15 @@ class AddressChunks {
     explicit Slot(const DomainGrouping* grouping) : found(grouping) {}
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
-    std::string decoded;
     FoundDomains found;
   };
 
-  // Reads the first chunk and takes away a byte-order mark.
-  void ReadFirst(Slot& slot);
-  // Finds the addresses of the chunk in `slot`; false once a NUL byte has
-  // ended the text.
-  bool Find(Slot& slot);
-  // Ends the text after the last chunk: the last line's addresses, into
-  // `slot`; false when a NUL byte came first.
-  bool Finish(Slot& slot);
+  // Finds the addresses of the chunk in `slot`.
+  void Find(Slot& slot) {
+    slot.found.Clear();
+    stream_.SendTo(slot.found);
+    stream_.Scan(slot.bytes.get(), slot.bytes.get() + slot.size);
+  }
   void Sift(Slot& slot) { sieve_.Sift(slot.found.Candidates()); }
 
   StreamText& text_;
@@ -233,7 +263,6 @@ class AddressChunks {
   DomainSieve sieve_;
   Slot slots_[2];
   AddressStream stream_;
-  std::optional<Utf16ToUtf8> utf16_;
 };
 
 AddressChunks::AddressChunks(StreamText& text, const DomainExclusion& exclusion,
@@ -244,89 +273,54 @@ AddressChunks::AddressChunks(StreamText& text, const DomainExclusion& exclusion,
       sieve_(exclusion, result, DomainSieve::Adding::kAppend),
       slots_{Slot(grouping), Slot(grouping)} {
   for (Slot& slot : slots_) {
-    // Room for a whole byte-order mark, however small the chunks.
-    slot.bytes = std::make_unique<char[]>(std::max<std::size_t>(chunk_size, 2));
+    slot.bytes = std::make_unique<char[]>(chunk_size);
   }
 }
 
-void AddressChunks::ReadFirst(Slot& slot) {
-  slot.size =
-      text_.ReadFirst(slot.bytes.get(), std::max<std::size_t>(chunk_size_, 2));
-  const Utf16Mark mark = Utf16MarkOf({slot.bytes.get(), slot.size});
-  if (mark == Utf16Mark::kNone) return;
-  utf16_.emplace(mark == Utf16Mark::kBigEndian);
-  std::memmove(slot.bytes.get(), slot.bytes.get() + 2, slot.size - 2);
-  slot.size -= 2;
-  // Only an empty chunk means the end.
-  if (slot.size == 0) {
-    slot.size = text_.Read(slot.bytes.get(), chunk_size_);
-  }
-}
-
-bool AddressChunks::Find(Slot& slot) {
-  slot.found.Clear();
-  stream_.SendTo(slot.found);
-  if (!utf16_) {
-    return stream_.Scan(slot.bytes.get(), slot.bytes.get() + slot.size);
-  }
-  slot.decoded.clear();
-  utf16_->Convert(slot.bytes.get(), slot.bytes.get() + slot.size, slot.decoded);
-  return stream_.Scan(slot.decoded.data(),
-                      slot.decoded.data() + slot.decoded.size());
-}
-
-bool AddressChunks::Finish(Slot& slot) {
-  slot.found.Clear();
-  stream_.SendTo(slot.found);
-  if (utf16_) {
-    slot.decoded.clear();
-    utf16_->Finish(slot.decoded);
-    if (!stream_.Scan(slot.decoded.data(),
-                      slot.decoded.data() + slot.decoded.size())) {
-      return false;
-    }
-  }
-  stream_.Finish();
-  return true;
-}
-
-bool AddressChunks::Run() {
+void AddressChunks::Run() {
   Slot* now = &slots_[0];
   Slot* last = &slots_[1];
-  ReadFirst(*now);
-  const bool utf16 = utf16_.has_value();
-  const bool read_on = text_.read_on();
-  bool text_goes_on = true;
+  now->size = text_.Read(now->bytes.get(), chunk_size_);
   bool last_unsifted = false;
   // Declared after all that its jobs use: it waits for a job as it goes.
   const std::unique_ptr<HelperThread> helper = StartHelperOrNull();
   while (now->size > 0) {
-    const bool finding = text_goes_on;
-    if (finding && helper) {
-      helper->Run([this, now, &text_goes_on] { text_goes_on = Find(*now); });
-    } else if (finding) {
-      text_goes_on = Find(*now);
+    if (helper) {
+      helper->Run([this, now] { Find(*now); });
+    } else {
+      Find(*now);
     }
     if (last_unsifted) Sift(*last);
     const std::size_t next = text_.Read(last->bytes.get(), chunk_size_);
-    if (finding && helper) helper->Wait();
+    if (helper) helper->Wait();
     std::swap(now, last);
     now->size = next;
-    last_unsifted = finding;
-    // A pipe's writer is not cut off; a file need not be read on.
-    if (!text_goes_on && !read_on) break;
+    last_unsifted = true;
   }
   if (last_unsifted) Sift(*last);
-  if (text_goes_on && Finish(*now)) Sift(*now);
-  return utf16;
+  now->found.Clear();
+  stream_.SendTo(now->found);
+  stream_.Finish();
+  Sift(*now);
+}
+
+// The line, from 1, in which the NUL byte of [begin, end) stands, when
+// `line_ends` lines ended before `begin`.
+std::uint64_t LineOfNul(const char* begin, const char* end,
+                        std::uint64_t line_ends) {
+  const auto* nul =
+      static_cast<const char*>(std::memchr(begin, '\0', end - begin));
+  return line_ends + 1 +
+         static_cast<std::uint64_t>(std::count(begin, nul, '\n'));
 }
 
 }  // namespace
 
-bool CollectFromDescriptor(NativeFile file, const std::string& name,
-                           std::string_view exceptions, StringList& result,
-                           std::size_t chunk_size, const TwoThreadRule& rule,
-                           const CollectOptions& options) {
+TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
+                                std::string_view exceptions, StringList& result,
+                                std::size_t chunk_size,
+                                const TwoThreadRule& rule,
+                                const CollectOptions& options) {
   StringListImpl& domains = StringListAccess::Impl(result);
   return ReportingOutOfMemory([&] {
     domains.IndexLoadedLines();
@@ -336,33 +330,37 @@ bool CollectFromDescriptor(NativeFile file, const std::string& name,
     const DomainGrouping grouping(exclusion, options);
     const DomainGrouping* const grouped = grouping.IfGrouping();
     const DomainExclusion& sifted = grouping.SieveExclusion();
-    StreamText text(file, name);
+    StreamText text(file, name, options.addresses);
     if (options.addresses) {
       AddressChunks chunks(text, sifted, grouped, domains,
                            std::max<std::size_t>(chunk_size, 1));
-      return chunks.Run();
+      chunks.Run();
+      return text.Notes();
     }
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(), rule);
-    bool text_goes_on = true;
-    bool utf16 = false;
-    for (bool first = true;; first = false) {
-      const std::size_t got =
-          first ? text.ReadFirst(buffer.chunk(), buffer.chunk_size())
-                : text.Read(buffer.chunk(), buffer.chunk_size());
+    std::optional<std::uint64_t> nul_line;
+    std::uint64_t line_ends = 0;
+    for (;;) {
+      const std::size_t got = text.Read(buffer.chunk(), buffer.chunk_size());
       if (got == 0) break;
-      if (first) {
-        utf16 = Utf16MarkOf({buffer.chunk(), got}) != Utf16Mark::kNone;
+      const char* chunk = buffer.chunk();
+      if (!nul_line) {
+        if (scanner.Scan(chunk, chunk + got)) {
+          buffer.KeepDomainSoFar(scanner, got);
+          line_ends +=
+              static_cast<std::uint64_t>(std::count(chunk, chunk + got, '\n'));
+        } else {
+          nul_line = LineOfNul(chunk, chunk + got, line_ends);
+        }
       }
-      if (text_goes_on) {
-        text_goes_on = scanner.Scan(buffer.chunk(), buffer.chunk() + got);
-        if (text_goes_on) buffer.KeepDomainSoFar(scanner, got);
-      }
-      if (!text_goes_on && !text.read_on()) break;
+      if (nul_line && !text.read_on()) break;
     }
-    if (text_goes_on) scanner.Finish(buffer.chunk());
+    if (!nul_line) scanner.Finish(buffer.chunk());
     scanner.Flush();
-    return utf16;
+    TextNotes notes = text.Notes();
+    notes.nul_line = nul_line;
+    return notes;
   });
 }
 

@@ -1,0 +1,176 @@
+#include "core/internal/shape/shaped_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/internal/base/utf16_text.h"
+#include "core/internal/shape/gzip_source.h"
+
+namespace core::internal {
+namespace {
+
+constexpr std::size_t kStep = std::size_t{64} << 10;
+
+// UTF-16 text as UTF-8, its byte-order mark left out.
+class Utf16Source final : public ByteSource {
+ public:
+  Utf16Source(ByteSource& inner, bool big_endian, bool marked)
+      : inner_(inner), decode_(big_endian), mark_left_(marked ? 2 : 0) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    while (decoded_.size() == taken_ && !ended_) {
+      decoded_.clear();
+      taken_ = 0;
+      const std::size_t got = inner_.Read(step_, sizeof step_);
+      const std::size_t mark = std::min(mark_left_, got);
+      mark_left_ -= mark;
+      if (got == 0) {
+        decode_.Finish(decoded_);
+        ended_ = true;
+      } else {
+        decode_.Convert(step_ + mark, step_ + got, decoded_);
+      }
+    }
+    const std::size_t step = std::min(size, decoded_.size() - taken_);
+    if (step > 0) std::memcpy(into, decoded_.data() + taken_, step);
+    taken_ += step;
+    return step;
+  }
+
+ private:
+  ByteSource& inner_;
+  Utf16ToUtf8 decode_;
+  std::size_t mark_left_;
+  std::string decoded_;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+  char step_[kStep];
+};
+
+// Records as lines.
+class RecordSource final : public ByteSource {
+ public:
+  RecordSource(ByteSource& inner, RecordLines& records)
+      : inner_(inner), records_(records) {}
+
+  std::size_t Read(char* into, std::size_t size) override {
+    while (lines_.size() == taken_ && !ended_) {
+      lines_.clear();
+      taken_ = 0;
+      const std::size_t got = inner_.Read(step_, sizeof step_);
+      if (got == 0) {
+        records_.Finish(lines_);
+        ended_ = true;
+      } else {
+        records_.Feed(std::string_view(step_, got), lines_);
+      }
+    }
+    const std::size_t step = std::min(size, lines_.size() - taken_);
+    if (step > 0) std::memcpy(into, lines_.data() + taken_, step);
+    taken_ += step;
+    return step;
+  }
+
+ private:
+  ByteSource& inner_;
+  RecordLines& records_;
+  std::string lines_;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+  char step_[kStep];
+};
+
+// Holds a RecordLines beside the source that reads through it.
+class OwnedRecords final : public ByteSource {
+ public:
+  OwnedRecords(ByteSource& inner, std::unique_ptr<RecordLines> records)
+      : records_(std::move(records)), source_(inner, *records_) {}
+  std::size_t Read(char* into, std::size_t size) override {
+    return source_.Read(into, size);
+  }
+  const RecordLines& records() const { return *records_; }
+
+ private:
+  std::unique_ptr<RecordLines> records_;
+  RecordSource source_;
+};
+
+}  // namespace
+
+bool LooksLikeUtf16(std::string_view first, bool* big_endian) {
+  const std::size_t pairs = first.size() / 2;
+  if (pairs < 2) return false;
+  std::size_t nul_at[2] = {0, 0};
+  for (std::size_t i = 0; i < pairs * 2; ++i) {
+    if (first[i] == '\0') ++nul_at[i % 2];
+  }
+  // Latin text: the high byte of nearly every unit is 0, the low byte
+  // almost never.
+  for (int high = 0; high < 2; ++high) {
+    if (nul_at[high] * 10 >= pairs * 9 && nul_at[1 - high] * 50 <= pairs) {
+      *big_endian = high == 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Layer, typename... Args>
+PeekedSource& ShapedText::Push(Args&&... args) {
+  layers_.push_back(std::make_unique<Layer>(std::forward<Args>(args)...));
+  layers_.push_back(std::make_unique<PeekedSource>(*layers_.back()));
+  top_ = layers_.back().get();
+  return static_cast<PeekedSource&>(*top_);
+}
+
+ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses)
+    : name_(std::move(name)) {
+  layers_.push_back(std::make_unique<PeekedSource>(raw));
+  top_ = layers_.back().get();
+  auto* peeked = static_cast<PeekedSource*>(top_);
+  if (BeginsGzip(peeked->Peek(kShapeSignatureSize))) {
+    shape_.gzip = true;
+    peeked = &Push<GzipSource>(*peeked, name_);
+    gzip_ = static_cast<const GzipSource*>(layers_[layers_.size() - 2].get());
+  }
+  std::string_view first = peeked->Peek(kShapeSignatureSize);
+  const Utf16Mark mark = Utf16MarkOf(first);
+  bool big_endian = mark == Utf16Mark::kBigEndian;
+  shape_.utf16 = mark != Utf16Mark::kNone || LooksLikeUtf16(first, &big_endian);
+  if (shape_.utf16 && !addresses) return;
+  if (shape_.utf16) {
+    decoded_ = true;
+    peeked = &Push<Utf16Source>(*peeked, big_endian, mark != Utf16Mark::kNone);
+    first = peeked->Peek(kShapeSignatureSize);
+  }
+  shape_.records = RecordFormatOf(first);
+  if (shape_.records == RecordFormat::kNone || !addresses) return;
+  decoded_ = true;
+  auto records = std::make_unique<OwnedRecords>(
+      *peeked, MakeRecordLines(shape_.records, name_));
+  records_ = &records->records();
+  layers_.push_back(std::move(records));
+  top_ = layers_.back().get();
+}
+
+ShapedText::~ShapedText() {
+  // Each layer reads the one before it: the last goes first.
+  while (!layers_.empty()) layers_.pop_back();
+}
+
+std::size_t ShapedText::Read(char* into, std::size_t size) {
+  return top_->Read(into, size);
+}
+
+std::vector<std::string> ShapedText::Problems() const {
+  std::vector<std::string> problems;
+  if (gzip_ != nullptr && gzip_->problem())
+    problems.push_back(*gzip_->problem());
+  if (records_ != nullptr && records_->problem()) {
+    problems.push_back(*records_->problem());
+  }
+  return problems;
+}
+
+}  // namespace core::internal
