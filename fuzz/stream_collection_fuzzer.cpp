@@ -4,7 +4,9 @@
 // pieces, and against collecting over the same lines added one by one: the
 // same domains, the same refusal; grouped or not. In address mode, both
 // runs against a plain model of the address rule, written on ICU, with the
-// same counts, and grouped by libpsl.
+// same counts, and grouped by libpsl; files that address mode reads by
+// their shape (gzip, UTF-16, contact cards, mail, JSON) are compared
+// between the stream and the load.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <libpsl.h>
@@ -27,7 +29,6 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
-#include "core/internal/base/utf16_text.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/known_domains.h"
 #include "core/internal/collect/stream_collection.h"
@@ -290,33 +291,56 @@ void CheckAgainst(const std::map<std::string, std::uint64_t>& model,
 
 }  // namespace model
 
-// Address mode: the loaded lines and the stream, read in chunks, against
-// the model. A text with a UTF-16 mark is read as UTF-16 when streamed, so
-// it is compared apart.
+// Whether address mode may read `bytes` by a shape rather than as lines:
+// compressed, UTF-16, contact cards, directory exports, mail or JSON. Told
+// broadly: a colon or an opening bracket up front, a gzip or UTF-16 start,
+// or NUL bytes in nearly every other byte.
+bool MayHaveShape(std::string_view bytes) {
+  const std::string_view first = bytes.substr(0, 4096);
+  const std::size_t start = first.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  return first.find(':') != std::string_view::npos ||
+         (start != std::string_view::npos &&
+          (first[start] == '[' || first[start] == '{')) ||
+         first.starts_with("\x1F\x8B") || first.starts_with("\xFF\xFE") ||
+         first.starts_with("\xFE\xFF") ||
+         std::count(first.begin(), first.end(), '\0') * 5 >=
+             static_cast<std::ptrdiff_t>(first.size()) * 2;
+}
+
+constexpr auto kCounted = core::StringList::Counting::kTimesMet;
+constexpr std::size_t kAll = core::StringList::kMaxEntries;
+
+// Address mode: the stream, read in chunks, against the file loaded as
+// the window loads it and its lines collected; both against the model,
+// where the text is lines, a NUL byte ending one.
 void CheckAddressMode(const std::string& bytes, std::string_view exceptions,
                       std::size_t chunk, bool group) {
-  if (core::internal::Utf16MarkOf(bytes) != core::internal::Utf16Mark::kNone) {
-    return;
-  }
   const core::CollectOptions addresses{.addresses = true, .group = group};
-  core::StringList lines;
-  int fd = DescriptorOf(bytes);
-  core::LoadLinesFromDescriptor(lines, fd, "x");
-  close(fd);
-  const auto model = model::Collected(lines, exceptions, group);
-
-  constexpr auto kCounted = core::StringList::Counting::kTimesMet;
-  constexpr std::size_t kAll = core::StringList::kMaxEntries;
-  core::StringList loaded(core::StringList::Order::kSorted, kAll, kCounted);
-  core::CollectDomains(lines, exceptions, loaded, addresses);
-  model::CheckAgainst(model, loaded);
-
   core::StringList streamed(core::StringList::Order::kSorted, kAll, kCounted);
-  fd = DescriptorOf(bytes);
+  int fd = DescriptorOf(bytes);
   core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk,
                                         {}, addresses);
   close(fd);
-  model::CheckAgainst(model, streamed);
+
+  core::StringList lines;
+  fd = DescriptorOf(bytes);
+  core::LoadLinesFromFile(lines, "/proc/self/fd/" + std::to_string(fd),
+                          core::Progress(), true);
+  close(fd);
+  core::StringList loaded(core::StringList::Order::kSorted, kAll, kCounted);
+  core::CollectDomains(lines, exceptions, loaded, addresses);
+  Check(loaded.Count() == streamed.Count());
+  for (std::size_t i = 0; i < loaded.Count(); ++i) {
+    Check(loaded[i] == streamed[i] &&
+          loaded.TimesMet(i) == streamed.TimesMet(i));
+  }
+  if (MayHaveShape(bytes)) return;
+
+  std::string text = bytes;
+  std::replace(text.begin(), text.end(), '\0', '\n');
+  core::StringList model_lines;
+  core::LoadLinesFromText(model_lines, text);
+  model::CheckAgainst(model::Collected(model_lines, exceptions, group), loaded);
 }
 
 }  // namespace

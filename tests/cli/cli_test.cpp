@@ -468,6 +468,54 @@ TEST_F(CliTest, Utf16FileIsReadOrNamed) {
                 "solche Dateien.\n");
 }
 
+// Cards, mail and compressed files read by what they hold, from a file or
+// a pipe; what stops short is said on standard error, the rest written.
+TEST_F(CliTest, ShapesAreReadAndWhatStopsShortIsSaid) {
+  const std::string records = DOMAINSAMMLER_TEST_RECORDS;
+  const std::string cards = test::ReadBytes(records + "/vobject.vcf");
+  const Outcome from_file = Run({"-a", "-c", records + "/vobject.vcf.gz"});
+  EXPECT_EQ(from_file.err, "");
+  EXPECT_EQ(Run({"-a", "-c", "-"}, cards).out, from_file.out);
+  EXPECT_NE(from_file.out.find("1\tkoala-imports-and-exports.com.au\r\n"),
+            std::string::npos);
+
+  const std::string nul =
+      File("nul.txt", std::string("a@firma.de\nx\0c@kunde.org\n", 24));
+  const Outcome cut = Run({nul});
+  EXPECT_EQ(cut.exit_code, 0);
+  EXPECT_EQ(cut.out, "firma.de\r\n");
+  EXPECT_EQ(cut.err, "domainsammler-cli: " + nul +
+                         " enthält in Zeile 2 ein NUL-Zeichen; der Rest der "
+                         "Datei wurde nicht gelesen. -a liest weiter.\n");
+  const Outcome read_on = Run({"-a", nul});
+  EXPECT_EQ(read_on.out, "firma.de\r\nkunde.org\r\n");
+  EXPECT_EQ(read_on.err, "");
+
+  const std::string open_card =
+      File("karte.vcf", "BEGIN:VCARD\nEMAIL:a@firma.de\n");
+  const Outcome damaged = Run({"-a", open_card});
+  EXPECT_EQ(damaged.exit_code, 0);
+  EXPECT_EQ(damaged.out, "firma.de\r\n");
+  EXPECT_EQ(damaged.err, "domainsammler-cli: Datei " + open_card +
+                             ", Zeile 1: die Karte endet nicht mit "
+                             "END:VCARD.\n");
+}
+
+// The exceptions file is read as address files are: UTF-16 without a mark
+// and Windows-1252 too.
+TEST_F(CliTest, ExceptionsFileTakesTheEncodingsOfAddressFiles) {
+  const std::string file = File("a.txt", "a@m\xC3\xBCller.de\nb@firma.de\n");
+  std::string utf16;
+  for (const char c : std::string("firma.de\r\n")) utf16 += {c, '\0'};
+  for (const std::string& list :
+       {File("x16.txt", utf16), File("x1252.txt", "m\xFCller.de\r\n")}) {
+    const Outcome outcome = Run({"-a", "-X", list, file});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, list.ends_with("x16.txt") ? "m\xC3\xBCller.de\r\n"
+                                                     : "firma.de\r\n");
+  }
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
