@@ -480,7 +480,7 @@ TEST_F(CliTest, ShapesAreReadAndWhatStopsShortIsSaid) {
             std::string::npos);
 
   const std::string nul =
-      File("nul.txt", std::string("a@firma.de\nx\0c@kunde.org\n", 24));
+      File("abbruch.txt", std::string("a@firma.de\nx\0c@kunde.org\n", 24));
   const Outcome cut = Run({nul});
   EXPECT_EQ(cut.exit_code, 0);
   EXPECT_EQ(cut.out, "firma.de\r\n");

@@ -242,7 +242,7 @@ TEST(RecordFormatsTest, RuleOfLinesInflatesAndNamesWhatItRead) {
       CollectDomainsFromFile(Fixture("adressen.txt.gz"), "", domains).gzip);
   EXPECT_EQ(domains.Count(), 5u);
   test::TempDir dir;
-  const std::string path = dir.File("nul.txt");
+  const std::string path = dir.File("abbruch.txt");
   test::WriteBytes(path, std::string("a@b.de\r\nc@d.de\nx\0y@z.de\n", 24));
   for (const bool streamed : {true, false}) {
     StringList list;

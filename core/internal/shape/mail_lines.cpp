@@ -19,8 +19,9 @@ bool NamesCorrespondents(std::string_view name) {
   if (name.size() > 7 && EqualsIgnoringCase(name.substr(0, 7), "Resent-")) {
     name.remove_prefix(7);
   }
-  for (const std::string_view header :
-       {"From", "To", "Cc", "Bcc", "Reply-To", "Sender"}) {
+  static constexpr std::string_view kHeaders[] = {"From", "To",       "Cc",
+                                                  "Bcc",  "Reply-To", "Sender"};
+  for (const std::string_view header : kHeaders) {
     if (EqualsIgnoringCase(name, header)) return true;
   }
   return false;
@@ -84,9 +85,13 @@ void MailLines::OnLine(std::string_view line, std::string& out) {
 
 void MailLines::TakeHeader(std::string& out) {
   if (!wanted_) return;
-  bool bad = false;
-  AddField(DecodeEncodedWords(header_, &bad), out);
-  if (bad) Problem(header_line_, "ungültiges MIME-Wort (RFC 2047)");
+  if (header_.find("=?") == std::string::npos) {
+    AddField(header_, out);
+  } else {
+    bool bad = false;
+    AddField(DecodeEncodedWords(header_, &bad), out);
+    if (bad) Problem(header_line_, "ungültiges MIME-Wort (RFC 2047)");
+  }
   header_.clear();
   wanted_ = false;
 }

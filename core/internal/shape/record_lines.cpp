@@ -20,23 +20,27 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
          EqualsIgnoringCase(text.substr(0, start.size()), start);
 }
 
-// The lines of `text`, a piece that may end inside one.
+// The lines of `text`, a piece that may end inside one. Lines end at LF,
+// CR LF, or, in a text that `cr_ends` (an old Mac's), at CR.
 class Lines {
  public:
-  explicit Lines(std::string_view text) : rest_(text) {}
+  explicit Lines(std::string_view text, bool cr_ends = false)
+      : rest_(text), end_char_(cr_ends ? '\r' : '\n') {}
   // The next whole line; false when the piece has none left.
   bool Next(std::string_view& line) {
-    const std::size_t end = rest_.find_first_of("\r\n");
-    if (end == std::string_view::npos) return false;
-    line = rest_.substr(0, end);
-    const std::size_t skip = rest_.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-    rest_.remove_prefix(end + skip);
+    const auto* end = static_cast<const char*>(
+        std::memchr(rest_.data(), end_char_, rest_.size()));
+    if (end == nullptr) return false;
+    line = rest_.substr(0, static_cast<std::size_t>(end - rest_.data()));
+    rest_.remove_prefix(line.size() + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
   }
   std::string_view rest() const { return rest_; }
 
  private:
   std::string_view rest_;
+  char end_char_;
 };
 
 // Whether `line` is a mail header field: a name of printable ASCII, a
@@ -125,9 +129,12 @@ std::unique_ptr<RecordLines> MakeRecordLines(RecordFormat shape,
 }
 
 void RecordLines::Feed(std::string_view text, std::string& out) {
-  if (after_cr_ && !text.empty() && text[0] == '\n') text.remove_prefix(1);
-  after_cr_ = !text.empty() && text.back() == '\r';
-  Lines lines(text);
+  if (line_number_ == 0 && cut_line_.empty()) {
+    // Only CRs: the text of an old Mac.
+    cr_ends_ = text.find('\n') == std::string_view::npos &&
+               text.find('\r') != std::string_view::npos;
+  }
+  Lines lines(text, cr_ends_);
   std::string_view line;
   while (lines.Next(line)) {
     if (cut_line_.empty()) {
@@ -168,7 +175,15 @@ void RecordLines::AddField(std::string_view value, std::string& out) {
   if (start == std::string_view::npos) return;
   if (record_open_) out.push_back('\t');
   record_open_ = true;
-  AppendCellText(value.substr(start), false, out);
+  value.remove_prefix(start);
+  const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+    return c == '\t' || c == '\r' || c == '\n' || c == '\0';
+  });
+  if (plain) {
+    out.append(value);  // most values
+  } else {
+    AppendCellText(value, false, out);
+  }
 }
 
 void RecordLines::EndRecord(std::string& out) {

@@ -58,7 +58,7 @@ class RecordLines {
   const std::string name_;
   std::optional<std::string> problem_;
   std::string cut_line_;  // the line the last piece ended in
-  bool after_cr_ = false;
+  bool cr_ends_ = false;
   std::uint64_t line_number_ = 0;
   bool record_open_ = false;
 };

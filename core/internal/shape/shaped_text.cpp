@@ -18,24 +18,32 @@ class Utf16Source final : public ByteSource {
   Utf16Source(ByteSource& inner, bool big_endian, bool marked)
       : inner_(inner), decode_(big_endian), mark_left_(marked ? 2 : 0) {}
 
+  // Fills `into` as far as it can, so that a reader takes large chunks.
   std::size_t Read(char* into, std::size_t size) override {
-    while (decoded_.size() == taken_ && !ended_) {
-      decoded_.clear();
-      taken_ = 0;
-      const std::size_t got = inner_.Read(step_, sizeof step_);
-      const std::size_t mark = std::min(mark_left_, got);
-      mark_left_ -= mark;
-      if (got == 0) {
-        decode_.Finish(decoded_);
-        ended_ = true;
-      } else {
-        decode_.Convert(step_ + mark, step_ + got, decoded_);
+    std::size_t filled = 0;
+    while (filled < size) {
+      if (decoded_.size() == taken_) {
+        if (ended_) break;
+        decoded_.clear();
+        taken_ = 0;
+        const std::size_t got = inner_.Read(step_, sizeof step_);
+        const std::size_t mark = std::min(mark_left_, got);
+        mark_left_ -= mark;
+        if (got == 0) {
+          decode_.Finish(decoded_);
+          ended_ = true;
+        } else {
+          decode_.Convert(step_ + mark, step_ + got, decoded_);
+        }
+        continue;
       }
+      const std::size_t step =
+          std::min(size - filled, decoded_.size() - taken_);
+      std::memcpy(into + filled, decoded_.data() + taken_, step);
+      taken_ += step;
+      filled += step;
     }
-    const std::size_t step = std::min(size, decoded_.size() - taken_);
-    if (step > 0) std::memcpy(into, decoded_.data() + taken_, step);
-    taken_ += step;
-    return step;
+    return filled;
   }
 
  private:
@@ -54,22 +62,29 @@ class RecordSource final : public ByteSource {
   RecordSource(ByteSource& inner, RecordLines& records)
       : inner_(inner), records_(records) {}
 
+  // Fills `into` as far as it can, so that a reader takes large chunks.
   std::size_t Read(char* into, std::size_t size) override {
-    while (lines_.size() == taken_ && !ended_) {
-      lines_.clear();
-      taken_ = 0;
-      const std::size_t got = inner_.Read(step_, sizeof step_);
-      if (got == 0) {
-        records_.Finish(lines_);
-        ended_ = true;
-      } else {
-        records_.Feed(std::string_view(step_, got), lines_);
+    std::size_t filled = 0;
+    while (filled < size) {
+      if (lines_.size() == taken_) {
+        if (ended_) break;
+        lines_.clear();
+        taken_ = 0;
+        const std::size_t got = inner_.Read(step_, sizeof step_);
+        if (got == 0) {
+          records_.Finish(lines_);
+          ended_ = true;
+        } else {
+          records_.Feed(std::string_view(step_, got), lines_);
+        }
+        continue;
       }
+      const std::size_t step = std::min(size - filled, lines_.size() - taken_);
+      std::memcpy(into + filled, lines_.data() + taken_, step);
+      taken_ += step;
+      filled += step;
     }
-    const std::size_t step = std::min(size, lines_.size() - taken_);
-    if (step > 0) std::memcpy(into, lines_.data() + taken_, step);
-    taken_ += step;
-    return step;
+    return filled;
   }
 
  private:

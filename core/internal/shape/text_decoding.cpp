@@ -29,9 +29,10 @@ char AsciiLower(char c) {
 }
 
 bool IsSingleByteLatin(std::string_view charset) {
-  for (const std::string_view name :
-       {"iso-8859-1", "iso8859-1", "latin1", "latin-1", "iso-8859-15",
-        "iso8859-15", "windows-1252", "cp1252", "ansi_x3.4-1968"}) {
+  static constexpr std::string_view kNames[] = {
+      "iso-8859-1", "iso8859-1",    "latin1", "latin-1",       "iso-8859-15",
+      "iso8859-15", "windows-1252", "cp1252", "ansi_x3.4-1968"};
+  for (const std::string_view name : kNames) {
     if (EqualsIgnoringCase(charset, name)) return true;
   }
   return false;

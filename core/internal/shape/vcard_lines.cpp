@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@ constexpr std::size_t kMaxProperty = std::size_t{16} << 20;
 
 // Properties whose values are pictures, sounds or keys: no text.
 bool HoldsNoText(std::string_view name) {
-  for (const std::string_view binary : {"PHOTO", "LOGO", "SOUND", "KEY"}) {
+  static constexpr std::string_view kBinary[] = {"PHOTO", "LOGO", "SOUND",
+                                                 "KEY"};
+  for (const std::string_view binary : kBinary) {
     if (EqualsIgnoringCase(name, binary)) return true;
   }
   return false;
@@ -27,14 +30,28 @@ struct Property {
   std::string_view value;
 };
 
+// The name of a property line, without its group.
+std::string_view NameOf(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = line.substr(0, end);
+  name.remove_prefix(name.rfind('.') + 1);
+  return name;
+}
+
 Property Split(std::string_view line) {
   Property property;
-  bool quoted = false;
-  std::size_t colon = 0;
-  while (colon < line.size() && (quoted || line[colon] != ':')) {
-    if (line[colon] == '"') quoted = !quoted;
-    ++colon;
+  std::size_t colon = line.find(':');
+  // A quoted parameter value may hold a colon.
+  if (line.substr(0, colon).find('"') != std::string_view::npos) {
+    bool quoted = false;
+    colon = 0;
+    while (colon < line.size() && (quoted || line[colon] != ':')) {
+      if (line[colon] == '"') quoted = !quoted;
+      ++colon;
+    }
   }
+  colon = std::min(colon, line.size());
   const std::string_view head = line.substr(0, colon);
   property.value = colon < line.size() ? line.substr(colon + 1) : "";
   const std::size_t semicolon = head.find(';');
@@ -132,12 +149,11 @@ void VcardLines::OnLine(std::string_view line, std::string& out) {
     return;
   }
   TakeProperty(out);
-  const Property property = Split(line);
-  skipping_ = HoldsNoText(property.name);
+  skipping_ = HoldsNoText(NameOf(line));
   property_line_ = line_number();
   if (!skipping_) property_.assign(line);
-  soft_break_ = !skipping_ && ParamsOf(property.params).quoted_printable &&
-                !line.empty() && line.back() == '=';
+  soft_break_ = !skipping_ && !line.empty() && line.back() == '=' &&
+                ParamsOf(Split(line).params).quoted_printable;
 }
 
 void VcardLines::TakeProperty(std::string& out) {
@@ -146,16 +162,26 @@ void VcardLines::TakeProperty(std::string& out) {
     return;
   }
   const Property property = Split(property_);
-  if (EqualsIgnoringCase(property.name, "BEGIN")) {
+  // Only these three are told by their first letter.
+  const char first =
+      static_cast<char>(property.name.empty() ? 0 : property.name[0] | 0x20);
+  const bool may_be_frame = first == 'b' || first == 'e' || first == 'v';
+  if (may_be_frame && EqualsIgnoringCase(property.name, "BEGIN")) {
     if (in_card_) Problem(card_line_, "die Karte endet nicht mit END:VCARD");
     EndRecord(out);
     in_card_ = true;
     card_line_ = property_line_;
-  } else if (EqualsIgnoringCase(property.name, "END")) {
+  } else if (may_be_frame && EqualsIgnoringCase(property.name, "END")) {
     EndRecord(out);
     in_card_ = false;
-  } else if (!EqualsIgnoringCase(property.name, "VERSION")) {
+  } else if (!may_be_frame || !EqualsIgnoringCase(property.name, "VERSION")) {
     const Params params = ParamsOf(property.params);
+    if (!params.base64 && !params.quoted_printable && params.charset.empty() &&
+        property.value.find('\\') == std::string_view::npos) {
+      AddField(property.value, out);  // most values: as they stand
+      property_.clear();
+      return;
+    }
     std::string bytes;
     if (params.base64) {
       const std::optional<std::string> decoded = DecodeBase64(property.value);
