@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 #include <csignal>
 #include <string>
@@ -44,20 +45,33 @@ QString WithBreaks(const QString& text) {
 
 // A box over the active window with the application's title, which wraps
 // long file names too.
+// A box over the active window, with the application's title.
+class Box : public QMessageBox {
+ public:
+  Box(QMessageBox::Icon icon, const QString& text,
+      QMessageBox::StandardButtons buttons = QMessageBox::NoButton)
+      : QMessageBox(icon, TitleOfApplication(), text, buttons,
+                    QApplication::activeWindow()) {
+    // A long file name has no blank to wrap at: without these it widens
+    // the box past its limit, where the end of the name is cut off.
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      label->setText(WithBreaks(text));
+    }
+  }
+
+ private:
+  static QString TitleOfApplication() {
+    const auto* application =
+        qobject_cast<Application*>(QCoreApplication::instance());
+    return application != nullptr ? application->title() : QString();
+  }
+};
+
 int AskInBox(QMessageBox::Icon icon, const QString& text,
              QMessageBox::StandardButtons buttons,
              QMessageBox::StandardButton chosen) {
-  const auto* application =
-      qobject_cast<Application*>(QCoreApplication::instance());
-  QMessageBox box(icon,
-                  application != nullptr ? application->title() : QString(),
-                  text, buttons, QApplication::activeWindow());
+  Box box(icon, text, buttons);
   box.setDefaultButton(chosen);
-  // A long file name has no blank to wrap at: without these it widens the
-  // box past its limit, where the end of the name is cut off.
-  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-    label->setText(WithBreaks(box.text()));
-  }
   return box.exec();
 }
 
@@ -91,6 +105,17 @@ Application::Application(int& argc, char** argv)
 void Application::ShowFailure(const core::Failure& failure) {
   AskInBox(QMessageBox::Critical, QString::fromStdString(failure.ForDisplay()),
            QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool Application::Offer(const std::string& text, const std::string& action) {
+  Box box(QMessageBox::Information, QString::fromStdString(text));
+  QPushButton* const chosen =
+      box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
+  box.setEscapeButton(
+      box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
+  box.setDefaultButton(chosen);
+  box.exec();
+  return box.clickedButton() == chosen;
 }
 
 bool Application::Confirm(const std::string& question) {

@@ -24,6 +24,9 @@ class Application : public QApplication {
   // Asks `question` (UTF-8) with "Ja" and "Nein", "Nein" chosen at first;
   // true for "Ja".
   static bool Confirm(const std::string& question);
+  // Offers `action` for what `text` tells of, with "Abbrechen" beside it;
+  // true for `action`.
+  static bool Offer(const std::string& text, const std::string& action);
 
  private:
   QString title_;

@@ -296,6 +296,12 @@ bool MainWindow::Confirm(const std::string& question) {
   return Application::Confirm(question);
 }
 
+bool MainWindow::Offer(const std::string& text, const std::string& action) {
+  return Application::Offer(text, action);
+}
+
+void MainWindow::TickAddressMode() { address_mode_->setChecked(true); }
+
 StringListModel& MainWindow::ModelOf(window::ListId list) {
   return list == window::ListId::kAddresses ? *addresses_model_
                                             : *domains_model_;

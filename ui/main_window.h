@@ -54,6 +54,8 @@ class MainWindow : public QWidget, private window::WindowPort {
   void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
   bool Confirm(const std::string& question) override;
+  bool Offer(const std::string& text, const std::string& action) override;
+  void TickAddressMode() override;
   void ListChanging(window::ListId list) override;
   void ListChanged(window::ListId list) override;
   std::string ExceptionsText() override;

@@ -458,6 +458,15 @@ bool MainWindow::Confirm(const std::string& question) {
   return win32::Confirm(hwnd_, question);
 }
 
+bool MainWindow::Offer(const std::string& text, const std::string& action) {
+  return win32::Offer(hwnd_, text, action);
+}
+
+void MainWindow::TickAddressMode() {
+  CheckDlgButton(hwnd_, kAddressModeId, BST_CHECKED);
+  OnCheckBox(kAddressModeId);
+}
+
 void MainWindow::ListChanged(window::ListId list) {
   (list == window::ListId::kAddresses ? addresses_ : domains_)->Refresh();
   ShowCounts();

@@ -1,5 +1,6 @@
 #include "win32/system_dialogs.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -95,6 +96,35 @@ bool Confirm(HWND owner, const std::string& question) {
   if (question_answer) return question_answer(text);
   return MessageBoxW(owner, text.c_str(), ApplicationTitle().c_str(),
                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+bool Offer(HWND owner, const std::string& text, const std::string& action) {
+  const std::wstring content = core::Widen(text);
+  if (question_answer) return question_answer(content);
+  constexpr int kActionId = 100;
+  constexpr int kCancelId = 101;
+  const std::wstring action_text = core::Widen(action);
+  const TASKDIALOG_BUTTON buttons[] = {{kActionId, action_text.c_str()},
+                                       {kCancelId, L"Abbrechen"}};
+  const std::wstring title = ApplicationTitle();
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags =
+      TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainIcon = TD_INFORMATION_ICON;
+  config.pszContent = content.c_str();
+  config.cButtons = static_cast<UINT>(std::size(buttons));
+  config.pButtons = buttons;
+  config.nDefaultButton = kActionId;
+  int pressed = kCancelId;
+  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
+    // Without the task dialog, the plain box asks the same.
+    return MessageBoxW(owner, (content + L"\n\n" + action_text + L"?").c_str(),
+                       title.c_str(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+  }
+  return pressed == kActionId;
 }
 
 }  // namespace win32

@@ -35,8 +35,14 @@ void ShowFailure(HWND owner, const core::Failure& failure);
 // first; true for "Ja".
 bool Confirm(HWND owner, const std::string& question);
 
-// Test seams: what answers the next file dialogs and failure boxes instead
-// of the user. An empty function puts the system's dialog back.
+// Offers `action` (UTF-8) for what `text` tells of, in a task dialog with
+// the buttons `action`, chosen at first, and "Abbrechen"; true for
+// `action`.
+bool Offer(HWND owner, const std::string& text, const std::string& action);
+
+// Test seams: what answers the next file dialogs, failure boxes and
+// questions (Confirm(), Offer()) instead of the user. An empty function
+// puts the system's dialog back.
 using FileAnswer =
     std::function<std::optional<window::FileChoice>(FileDialogKind)>;
 void AnswerFileDialogsWith(FileAnswer answer);

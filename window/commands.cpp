@@ -178,30 +178,52 @@ bool Commands::LoadNow(const std::vector<std::string>& file_names) {
 
 void Commands::ShowLoadNotes() {
   std::vector<std::string> messages;
-  const auto& files = lists_.load_notes();
-  for (const WindowLists::FileNotes& file : files) {
+  for (const WindowLists::FileNotes& file : lists_.load_notes()) {
     messages.insert(messages.end(), file.notes.problems.begin(),
                     file.notes.problems.end());
     if (file.notes.nul_line && !file.notes.utf16 && !options_.addresses) {
       messages.push_back(NulCutText(file.file, *file.notes.nul_line));
     }
   }
-  // An empty file shows itself as an empty list.
-  if (messages.empty() && lists_.addresses().Count() > 0 &&
-      !AnyHoldsAt(lists_.addresses())) {
-    // A UTF-16 file read as bytes gives no address; address mode reads it.
-    const auto utf16 =
-        std::find_if(files.begin(), files.end(), [this](const auto& file) {
-          return file.notes.utf16 && !options_.addresses;
-        });
-    messages.push_back(utf16 != files.end()
-                           ? Utf16FileText(utf16->file)
-                           : NoAddressText(files.front().file));
+  if (!messages.empty()) {
+    std::string text = messages.front();
+    for (std::size_t i = 1; i < messages.size(); ++i) {
+      text += ".\n" + messages[i];
+    }
+    port_.ShowFailure(core::Failure(text));
   }
-  if (messages.empty()) return;
-  std::string text = messages.front();
-  for (std::size_t i = 1; i < messages.size(); ++i) text += ".\n" + messages[i];
-  port_.ShowFailure(core::Failure(text));
+  // The offer names why no "@" was found, where it is the reason.
+  if (OfferReloadWithAddressMode() || ReadOtherwise() != nullptr) return;
+  // An empty file shows itself as an empty list.
+  if (lists_.addresses().Count() > 0 && !AnyHoldsAt(lists_.addresses())) {
+    port_.ShowFailure(
+        core::Failure(NoAddressText(lists_.load_notes().front().file)));
+  }
+}
+
+const WindowLists::FileNotes* Commands::ReadOtherwise() const {
+  if (lists_.loaded_as_addresses()) return nullptr;
+  const auto& files = lists_.load_notes();
+  const auto shaped =
+      std::find_if(files.begin(), files.end(), [](const auto& file) {
+        return file.notes.utf16 ||
+               file.notes.records != core::RecordFormat::kNone;
+      });
+  return shaped != files.end() ? &*shaped : nullptr;
+}
+
+bool Commands::OfferReloadWithAddressMode() {
+  const WindowLists::FileNotes* const shaped = ReadOtherwise();
+  if (shaped == nullptr ||
+      !port_.Offer(ShapedFileText(shaped->file, shaped->notes),
+                   kReloadWithAddressMode)) {
+    return false;
+  }
+  if (!options_.addresses) port_.TickAddressMode();
+  // What the load shows, it shows with the files named anew.
+  const std::vector<std::string> again = lists_.loaded_files();
+  LoadNow(again);
+  return true;
 }
 
 void Commands::Paste() {
@@ -228,6 +250,11 @@ void Commands::Copy(ListId id, std::vector<RowRange> rows) {
 
 void Commands::CollectAndSave() {
   Run([this] {
+    // A list loaded as lines that address mode reads otherwise is offered
+    // to be loaded again first, or the box would collect its bytes.
+    if (options_.addresses && !lists_.loaded_files().empty()) {
+      OfferReloadWithAddressMode();
+    }
     const std::string exceptions = port_.ExceptionsText();
     if (options_.addresses) {
       const std::vector<std::string> ignored =

@@ -69,6 +69,13 @@ class WindowPort {
   // Tells the user of `failure` in a box; returns once it is closed.
   virtual void ShowFailure(const core::Failure& failure) = 0;
 
+  // Offers what `text` tells of in a box with the buttons `action`, chosen
+  // at first, and "Abbrechen"; true for `action`.
+  virtual bool Offer(const std::string& text, const std::string& action) = 0;
+  // Ticks "Adressen erkennen" as the user would, so that
+  // Commands::SetAddressMode() follows.
+  virtual void TickAddressMode() = 0;
+
   // Around every change of a list: its view forgets what it showed, then
   // shows the list and its count (Commands::CountText()) anew.
   virtual void ListChanging(ListId list) = 0;
@@ -158,6 +165,14 @@ class Commands {
   // Tells what the last load found: damage read around, a text a NUL byte
   // cut short, or no address at all and why.
   void ShowLoadNotes();
+  // Offers to load the list's files again with "Adressen erkennen" when one
+  // of them was read without it but is a file that it reads otherwise
+  // (UTF-16, contact cards, exports, mail, JSON), and does it; whether it
+  // did.
+  bool OfferReloadWithAddressMode();
+  // The first file of the last load that was read as lines but that
+  // address mode reads otherwise; nullptr when there is none.
+  const WindowLists::FileNotes* ReadOtherwise() const;
   void LoadHandOver();
   // After every command: what a failed or stopped hand-over's load leaves.
   void EndHandOverLoad();

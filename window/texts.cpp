@@ -100,10 +100,34 @@ std::string RowWithCount(std::string_view row, std::uint64_t count) {
   return std::string(row) + ", " + CountText(count, "Adresse", "Adressen");
 }
 
-std::string Utf16FileText(std::string_view file_name) {
-  return "Datei " + std::string(file_name) +
-         " ist in UTF-16 (Unicode) gespeichert; mit \xE2\x80\x9E"
-         "Adressen erkennen\xE2\x80\x9C wird sie gelesen";
+std::string ShapedFileText(std::string_view file_name,
+                           const core::TextNotes& notes) {
+  if (notes.utf16) {
+    return "Datei " + std::string(file_name) +
+           " ist in UTF-16 (Unicode) gespeichert; mit \xE2\x80\x9E"
+           "Adressen erkennen\xE2\x80\x9C wird sie gelesen.";
+  }
+  const char* what = "";
+  switch (notes.records) {
+    case core::RecordFormat::kVcard:
+      what = "eine vCard-Datei (Kontakte)";
+      break;
+    case core::RecordFormat::kLdif:
+      what = "ein LDIF-Export (Adressbuch, Verzeichnis)";
+      break;
+    case core::RecordFormat::kMail:
+      what = "eine Mail-Datei";
+      break;
+    case core::RecordFormat::kJson:
+      what = "eine JSON-Datei";
+      break;
+    case core::RecordFormat::kNone:
+      break;
+  }
+  return "Datei " + std::string(file_name) + " ist " + what +
+         "; mit \xE2\x80\x9E"
+         "Adressen erkennen\xE2\x80\x9C wird jeder Eintrag "
+         "eine Zeile, und jede Adresse darin zählt.";
 }
 
 std::string NulCutText(std::string_view file_name, std::uint64_t line) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_notes.h"
+
 // The texts both windows show beside their lists and in their progress
 // dialogs, in UTF-8.
 namespace window {
@@ -46,12 +48,17 @@ std::string RowWithCount(std::string_view row, std::uint64_t count);
 
 // The open dialog's choice of workbooks.
 inline constexpr char kWorkbookFilter[] = "Tabellen (*.xlsx;*.ods)";
-// The save dialog's choices, and the box for a UTF-16 file read without
-// address mode.
+// The save dialog's choices.
 inline constexpr char kAllFilesFilter[] = "alle Dateien";
 inline constexpr char kCsvFilter[] =
     "Domains mit Anzahl f\xC3\xBCr Excel (*.csv)";
-std::string Utf16FileText(std::string_view file_name);
+// What a file read without "Adressen erkennen" is, when address mode reads
+// it otherwise; the button that loads it again with it.
+std::string ShapedFileText(std::string_view file_name,
+                           const core::TextNotes& notes);
+inline constexpr char kReloadWithAddressMode[] =
+    "Mit \xE2\x80\x9E"
+    "Adressen erkennen\xE2\x80\x9C neu laden";
 // After a load: the rule of lines stopped at a NUL byte in line `line`;
 // a file in which no line holds an "@".
 std::string NulCutText(std::string_view file_name, std::uint64_t line);

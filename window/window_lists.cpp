@@ -87,8 +87,9 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
         }
       });
   return {std::move(work.run), [this, apply = std::move(work.apply), notes,
-                                file_names = std::move(file_names)] {
+                                addresses, file_names = std::move(file_names)] {
             load_notes_ = std::move(*notes);
+            loaded_as_addresses_ = addresses;
             loaded_files_ = file_names;
             apply();
           }};

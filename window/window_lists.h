@@ -57,6 +57,8 @@ class WindowLists {
     core::TextNotes notes;
   };
   const std::vector<FileNotes>& load_notes() const { return load_notes_; }
+  // Whether the last load read its files as address mode reads them.
+  bool loaded_as_addresses() const { return loaded_as_addresses_; }
 
   // The files whose lines the addresses are; empty after a paste.
   const std::vector<std::string>& loaded_files() const { return loaded_files_; }
@@ -96,6 +98,7 @@ class WindowLists {
   core::StringList domains_{core::StringList::Order::kSorted, kMaxRows,
                             core::StringList::Counting::kTimesMet};
   std::vector<FileNotes> load_notes_;
+  bool loaded_as_addresses_ = false;
   std::vector<std::string> loaded_files_;
 };
 

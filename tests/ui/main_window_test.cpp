@@ -1234,17 +1234,26 @@ void MainWindowTest::Utf16FileLoadsInAddressModeOrIsNamed() {
       WriteFile(QStringLiteral("unicode.txt"), QByteArray("\xFF\xFE"
                                                           "a\0@\0b\0.\0d\0e\0",
                                                           14));
-  test::ShownBox shown;
-  test::OnNextDialog<QMessageBox>(
-      [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
+  // The box offers to load it again with "Adressen erkennen", and does.
+  QString text;
+  QStringList buttons;
+  test::OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    for (const QAbstractButton* button : box->buttons()) {
+      buttons << button->text();
+    }
+    QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
+  });
   Load(path);
-  QCOMPARE(shown.text,
+  QCOMPARE(text,
            QStringLiteral("Datei %1 ist in UTF-16 (Unicode) gespeichert; mit "
                           "„Adressen erkennen“ wird sie gelesen.")
                .arg(path));
-  QTest::mouseClick(CheckBox(window_.get(), "adressenErkennen"),
-                    Qt::LeftButton);
-  Load(path);
+  buttons.sort();
+  QCOMPARE(buttons,
+           (QStringList{QStringLiteral("Abbrechen"),
+                        QStringLiteral("Mit „Adressen erkennen“ neu laden")}));
+  QVERIFY(CheckBox(window_.get(), "adressenErkennen")->isChecked());
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@b.de")});
 }
 

@@ -625,18 +625,20 @@ TEST_F(MainWindowTest, SubdomainsAreGroupedWithTheirCountsSummed) {
             "Domain;Anzahl\r\nfirma.co.uk;1\r\nfirma.de;2\r\n");
 }
 
-// A UTF-16 file: named in a box without address mode, read with it.
+// A UTF-16 file loaded without address mode: the box offers to load it
+// again with "Adressen erkennen", which ticks the box and reads its text.
 TEST_F(MainWindowTest, Utf16FileIsNamedOrRead) {
   const std::string path = File("unicode.txt", std::string("\xFF\xFE"
                                                            "a\0@\0b\0.\0d\0e\0",
                                                            14));
+  yes_answers_ = {true};
   Load(path);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0], L"Datei " + core::Widen(path) +
-                           L" ist in UTF-16 (Unicode) gespeichert; mit "
-                           L"„Adressen erkennen“ wird sie gelesen.");
-  Click(kAddressModeId);
-  Load(path);
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(questions_[0], L"Datei " + core::Widen(path) +
+                               L" ist in UTF-16 (Unicode) gespeichert; mit "
+                               L"„Adressen erkennen“ wird sie gelesen.");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(IsDlgButtonChecked(window_->hwnd(), kAddressModeId), BST_CHECKED);
   EXPECT_EQ(Rows(kAddressesId), std::vector<std::wstring>{L"a@b.de"});
 }
 

@@ -56,6 +56,16 @@ class FakeWindow : public WindowPort {
     confirmations.pop_front();
     return yes;
   }
+  bool Offer(const std::string& text, const std::string& action) override {
+    log.push_back("offer " + text + " [" + action + "]");
+    const bool yes = confirmations.front();
+    confirmations.pop_front();
+    return yes;
+  }
+  void TickAddressMode() override {
+    log.push_back("tick");
+    commands->SetAddressMode(true);
+  }
   void ListChanging(ListId) override { ++changing; }
   void ListChanged(ListId list) override {
     --changing;
@@ -71,8 +81,8 @@ class FakeWindow : public WindowPort {
 
   Commands* commands = nullptr;
   std::deque<std::optional<std::string>> answers;
-  std::deque<bool> confirmations;                 // the answers to Confirm()
-  std::size_t filter = 0;                         // chosen with the next answer
+  std::deque<bool> confirmations;  // the answers to Confirm() and Offer()
+  std::size_t filter = 0;          // chosen with the next answer
   std::function<void(WorkState&)> while_running;  // once, as work starts
   std::function<void()> while_shown;              // once, as a box shows
   bool thread_fails = false;
@@ -109,23 +119,27 @@ TEST_F(CommandsTest, LoadThenCollectAskAndSaveInThisOrder) {
   window_.answers = {addresses, saved};
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"\"",
-                            "run Adressdatei wird geladen", "show 3 Adressen",
-                            "run Domains werden gesammelt", "show 1 Domain",
-                            "ask Save (alle Dateien, Domains mit Anzahl für "
-                            "Excel (*.csv)) offering \"\"",
-                            "run Domains werden gespeichert"}));
+  EXPECT_EQ(
+      TakeLog(),
+      (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"\"",
+           "run Adressdatei wird geladen", "show 3 Adressen",
+           "run Domains werden gesammelt", "show 1 Domain",
+           "ask Save (alle Dateien, Domains mit Anzahl für "
+           "Excel (*.csv)) offering \"\"",
+           "run Domains werden gespeichert"}));
   EXPECT_EQ(test::ReadBytes(saved), "firma.de\r\n");
 
   // Each dialog offers the name chosen in it last.
   commands_.Load();
   commands_.CollectAndSave();
-  EXPECT_EQ(TakeLog(),
-            (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" + addresses + "\"",
-                 "run Domains werden gesammelt", "show 1 Domain",
-                 "ask Save (alle Dateien, Domains mit Anzahl für Excel "
-                 "(*.csv)) offering \"" +
-                     saved + "\""}));
+  EXPECT_EQ(
+      TakeLog(),
+      (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" +
+               addresses + "\"",
+           "run Domains werden gesammelt", "show 1 Domain",
+           "ask Save (alle Dateien, Domains mit Anzahl für Excel "
+           "(*.csv)) offering \"" +
+               saved + "\""}));
 }
 
 // Of all the work, only the save is one that an end of the session must
@@ -181,7 +195,8 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
   commands_.Paste();
   EXPECT_EQ(
       TakeLog(),
-      (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" + dir_.File("a.txt") + "\"",
+      (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" +
+               dir_.File("a.txt") + "\"",
            "run Adressdatei wird geladen", "show 1 Adresse",
            "box " + test::MissingFileMessage(missing) + ".",
            "run Domains werden gesammelt", "show 1 Domain",
@@ -247,8 +262,10 @@ TEST_F(CommandsTest, CloseDuringWorkStopsItAndClosesAfterwards) {
     EXPECT_TRUE(work.cancelled());
   };
   commands_.Load();
-  EXPECT_EQ(TakeLog(), (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"\"",
-                            "run Adressdatei wird geladen", "hide", "close"}));
+  EXPECT_EQ(
+      TakeLog(),
+      (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"\"",
+           "run Adressdatei wird geladen", "hide", "close"}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{});
   EXPECT_TRUE(commands_.MayClose());
 }
@@ -415,16 +432,41 @@ TEST_F(CommandsTest, Utf16FileIsReadOrNamed) {
   const std::string file = File("unicode.txt", std::string("\xFF\xFE"
                                                            "a\0@\0b\0.\0d\0e\0",
                                                            14));
+  const std::string offer = "offer Datei " + file +
+                            " ist in UTF-16 (Unicode) gespeichert; mit "
+                            "„Adressen erkennen“ wird sie gelesen. [Mit "
+                            "„Adressen erkennen“ neu laden]";
+  window_.confirmations = {false, true};
   commands_.LoadFiles({file});
   EXPECT_EQ(TakeLog(),
-            (Log{"run Adressdatei wird geladen", "show 1 Adresse",
-                 "box Datei " + file +
-                     " ist in UTF-16 (Unicode) gespeichert; mit „Adressen "
-                     "erkennen“ wird sie gelesen."}));
+            (Log{"run Adressdatei wird geladen", "show 1 Adresse", offer}));
+  // Ticked later, the box reads the bytes as loaded unless they are
+  // loaded again: "Button2" offers it first.
   commands_.SetAddressMode(true);
-  commands_.LoadFiles({file});
-  EXPECT_EQ(TakeLog(), (Log{"run Adressdatei wird geladen", "show 1 Adresse"}));
+  window_.answers = {std::nullopt};
+  commands_.CollectAndSave();
+  EXPECT_EQ(TakeLog(),
+            (Log{offer, "run Adressdatei wird geladen", "show 1 Adresse",
+                 "run Domains werden gesammelt", "show 1 Domain",
+                 "ask Save (alle Dateien, Domains mit Anzahl für "
+                 "Excel (*.csv)) offering \"\""}));
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@b.de"});
+}
+
+// Contact cards loaded as lines: the offer loads them again as cards.
+TEST_F(CommandsTest, CardsLoadedAsLinesAreOfferedAsCards) {
+  const std::string file =
+      File("kontakte.vcf", "BEGIN:VCARD\r\nEMAIL:a@firma.de\r\nEND:VCARD\r\n");
+  window_.confirmations = {true};
+  commands_.LoadFiles({file});
+  EXPECT_EQ(TakeLog(),
+            (Log{"run Adressdatei wird geladen", "show 3 Adressen",
+                 "offer Datei " + file +
+                     " ist eine vCard-Datei (Kontakte); mit „Adressen "
+                     "erkennen“ wird jeder Eintrag eine Zeile, und jede "
+                     "Adresse darin zählt. [Mit „Adressen erkennen“ neu laden]",
+                 "tick", "run Adressdatei wird geladen", "show 1 Adresse"}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@firma.de"});
 }
 
 TEST_F(CommandsTest, PasteReplacesAddressesAndCopyTakesRows) {
