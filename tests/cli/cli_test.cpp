@@ -509,10 +509,14 @@ TEST_F(CliTest, ExceptionsFileTakesTheEncodingsOfAddressFiles) {
   for (const char c : std::string("firma.de\r\n")) utf16 += {c, '\0'};
   for (const std::string& list :
        {File("x16.txt", utf16), File("x1252.txt", "m\xFCller.de\r\n")}) {
-    const Outcome outcome = Run({"-a", "-X", list, file});
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, list.ends_with("x16.txt") ? "m\xC3\xBCller.de\r\n"
-                                                     : "firma.de\r\n");
+    for (const bool addresses : {true, false}) {
+      std::vector<std::string> args = {"-X", list, file};
+      if (addresses) args.insert(args.begin(), "-a");
+      const Outcome outcome = Run(args);
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(outcome.out, list.ends_with("x16.txt") ? "m\xC3\xBCller.de\r\n"
+                                                       : "firma.de\r\n");
+    }
   }
 }
 
