@@ -243,13 +243,19 @@ TEST(RecordFormatsTest, RuleOfLinesInflatesAndNamesWhatItRead) {
   EXPECT_EQ(domains.Count(), 5u);
   test::TempDir dir;
   const std::string path = dir.File("abbruch.txt");
-  test::WriteBytes(path, std::string("a@b.de\r\nc@d.de\nx\0y@z.de\n", 24));
-  for (const bool streamed : {true, false}) {
-    StringList list;
-    const TextNotes notes =
-        streamed ? CollectDomainsFromFile(path, "", list)
-                 : LoadLinesFromFile(list, path, Progress(), false);
-    EXPECT_EQ(notes.nul_line, 3u);
+  std::string text = "a@b.de\r\n";
+  for (int i = 0; i < 600; ++i) text += "c@d.de\n";
+  test::WriteBytes(path, text + std::string("x\0y@z.de\n", 9));
+  // Past the first chunk read, a file's lines are counted again, a gzip
+  // file's as it is inflated.
+  for (const std::string& file : {path, Fixture("abbruch.txt.gz")}) {
+    for (const bool streamed : {true, false}) {
+      StringList list;
+      const TextNotes notes =
+          streamed ? CollectDomainsFromFile(file, "", list)
+                   : LoadLinesFromFile(list, file, Progress(), false);
+      EXPECT_EQ(notes.nul_line, 602u) << file;
+    }
   }
   StringList lines;
   EXPECT_EQ(LoadLinesFromFile(lines, Fixture("vobject.vcf"), Progress(), false)

@@ -165,6 +165,10 @@ def main():
     # Cut short, and a bomb behind an address: what comes first still counts.
     many = "".join(f"kunde{i}@firma{i % 100}.de\n" for i in range(20000))
     put("abgeschnitten.txt.gz", gzip.compress(many.encode())[:-4000])
+    # A NUL byte in line 602, past the first chunk read, counted as the
+    # text is inflated.
+    put("abbruch.txt.gz",
+        gzip.compress(b"a@b.de\r\n" + b"c@d.de\n" * 600 + b"x\0y@z.de\n"))
     put("bombe.txt.gz", gzip.compress(b"erste@zeile.de\n" + bytes(100 << 20)))
 
 

@@ -1,5 +1,7 @@
 #include "core/internal/base/byte_scan.h"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,6 +18,22 @@ LineBytes LineBytesOfPortable(const char* block, std::size_t size) {
     if (byte == '\r') found.crs |= bit;
   }
   return found;
+}
+
+std::uint64_t CountLineFeeds(const char* text, std::size_t size) {
+  std::uint64_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    count += static_cast<std::uint64_t>(std::popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
+  }
+#endif
+  for (; i < size; ++i) count += text[i] == '\n' ? 1 : 0;
+  return count;
 }
 
 #if defined(__SSE2__)

@@ -25,6 +25,9 @@ LineBytes LineBytesOf(const char* block, std::size_t size);
 // one against.
 LineBytes LineBytesOfPortable(const char* block, std::size_t size);
 
+// How many LF bytes the `size` bytes at `text` hold.
+std::uint64_t CountLineFeeds(const char* text, std::size_t size);
+
 }  // namespace core::internal
 
 #endif  // DOMAINSAMMLER_CORE_INTERNAL_BASE_BYTE_SCAN_H_

@@ -141,10 +141,9 @@ class StreamBytes final : public ByteSource {
   // that cannot be read.
   StreamBytes(NativeFile file, const std::string& name)
       : file_(file), name_(name) {
-    const std::optional<std::uint64_t> start =
-        RegularFileSize(file_) ? Position(file_) : std::nullopt;
+    start_ = RegularFileSize(file_) ? Position(file_) : std::nullopt;
     // A device such as /dev/zero may never end: its first NUL byte does.
-    device_ = !start && !ReadOnPastTextEnd(file_);
+    device_ = !start_ && !ReadOnPastTextEnd(file_);
     char first[kSignatureSize];
     std::size_t got = 0;
     while (got < sizeof first) {
@@ -155,7 +154,7 @@ class StreamBytes final : public ByteSource {
     }
     first_.assign(first, device_ ? EndAtNul(first, got) : got);
     if (BeginsWorkbook(first_)) {
-      workbook_ = OpenWorkbook(file_, start, first_, name_, {});
+      workbook_ = OpenWorkbook(file_, start_, first_, name_, {});
       first_.clear();
     }
   }
@@ -174,6 +173,26 @@ class StreamBytes final : public ByteSource {
   }
 
   bool workbook() const { return workbook_ != nullptr; }
+  bool regular() const { return start_.has_value(); }
+
+  // The line ends in the first `size` bytes of a regular file's text, read
+  // again; nullopt where they cannot be.
+  std::optional<std::uint64_t> LineFeedsBefore(std::uint64_t size) const {
+    if (!start_ || workbook_) return std::nullopt;
+    auto step = std::make_unique<char[]>(kStreamChunk);
+    std::uint64_t count = 0;
+    for (std::uint64_t at = 0; at < size;) {
+      const auto want = static_cast<std::size_t>(
+          std::min<std::uint64_t>(kStreamChunk, size - at));
+      if (ReadAt(file_, step.get(), want, *start_ + at) !=
+          static_cast<std::int64_t>(want)) {
+        return std::nullopt;
+      }
+      count += CountLineFeeds(step.get(), want);
+      at += want;
+    }
+    return count;
+  }
 
   // Whether what follows a NUL byte is read all the same: see
   // ReadOnPastTextEnd(). A workbook's text holds none.
@@ -191,6 +210,7 @@ class StreamBytes final : public ByteSource {
 
   NativeFile file_;
   const std::string& name_;
+  std::optional<std::uint64_t> start_;  // of a regular file's text
   std::string first_;  // read to tell a workbook, handed out first
   std::size_t first_taken_ = 0;
   bool device_ = false;
@@ -212,6 +232,17 @@ class StreamText {
     return shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
   }
   bool read_on() const { return bytes_.read_on(); }
+
+  // The line ends in the first `size` bytes of the text, counted again
+  // where it is a regular file's bytes as they are; nullopt elsewhere,
+  // where the reader counts them as it goes.
+  std::optional<std::uint64_t> LineFeedsBefore(std::uint64_t size) const {
+    if (!shaped_ || !shaped_->plain()) return std::nullopt;
+    return bytes_.LineFeedsBefore(size);
+  }
+  bool counts_again() const {
+    return shaped_ && shaped_->plain() && bytes_.regular();
+  }
 
   // What the text was found to be, with the problems met so far.
   TextNotes Notes() const {
@@ -304,15 +335,37 @@ void AddressChunks::Run() {
   Sift(*now);
 }
 
-// The line, from 1, in which the NUL byte of [begin, end) stands, when
-// `line_ends` lines ended before `begin`.
-std::uint64_t LineOfNul(const char* begin, const char* end,
-                        std::uint64_t line_ends) {
-  const auto* nul =
-      static_cast<const char*>(std::memchr(begin, '\0', end - begin));
-  return line_ends + 1 +
-         static_cast<std::uint64_t>(std::count(begin, nul, '\n'));
-}
+// Where the rule of lines met the NUL byte that ends a text: the line, from
+// 1. A regular file's line ends are counted once a NUL is met, by reading
+// it again; other texts count them as they go.
+class NulLine {
+ public:
+  explicit NulLine(const StreamText& text) : text_(text) {}
+
+  // Takes the chunk [begin, end) that the text went on with.
+  void Passed(const char* begin, const char* end) {
+    if (!text_.counts_again()) {
+      line_feeds_ +=
+          CountLineFeeds(begin, static_cast<std::size_t>(end - begin));
+    }
+    offset_ += static_cast<std::uint64_t>(end - begin);
+  }
+
+  // The line of the NUL byte in the chunk [begin, end).
+  std::uint64_t Of(const char* begin, const char* end) const {
+    const auto* nul = static_cast<const char*>(
+        std::memchr(begin, '\0', static_cast<std::size_t>(end - begin)));
+    const auto in_chunk = static_cast<std::size_t>(nul - begin);
+    const std::optional<std::uint64_t> before =
+        text_.counts_again() ? text_.LineFeedsBefore(offset_) : line_feeds_;
+    return before.value_or(0) + CountLineFeeds(begin, in_chunk) + 1;
+  }
+
+ private:
+  const StreamText& text_;
+  std::uint64_t offset_ = 0;
+  std::uint64_t line_feeds_ = 0;
+};
 
 }  // namespace
 
@@ -340,7 +393,7 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(), rule);
     std::optional<std::uint64_t> nul_line;
-    std::uint64_t line_ends = 0;
+    NulLine line_of_nul(text);
     for (;;) {
       const std::size_t got = text.Read(buffer.chunk(), buffer.chunk_size());
       if (got == 0) break;
@@ -348,10 +401,9 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
       if (!nul_line) {
         if (scanner.Scan(chunk, chunk + got)) {
           buffer.KeepDomainSoFar(scanner, got);
-          line_ends +=
-              static_cast<std::uint64_t>(std::count(chunk, chunk + got, '\n'));
+          line_of_nul.Passed(chunk, chunk + got);
         } else {
-          nul_line = LineOfNul(chunk, chunk + got, line_ends);
+          nul_line = line_of_nul.Of(chunk, chunk + got);
         }
       }
       if (nul_line && !text.read_on()) break;
