@@ -279,6 +279,7 @@ void SaveLines(const Lines& lines, const std::string& file_name,
 void TakeLines(StringList& list, FileBytes bytes) {
   char* const end = bytes.block.data() + bytes.size;
   for (char* nul = bytes.block.data();
+       nul != end &&
        (nul = static_cast<char*>(std::memchr(nul, '\0', end - nul)));) {
     *nul = '\n';
   }
