@@ -12,103 +12,82 @@ namespace {
 
 constexpr std::size_t kStep = std::size_t{64} << 10;
 
+// Bytes made from another source's a step at a time.
+class MadeSource : public ByteSource {
+ public:
+  explicit MadeSource(ByteSource& inner) : inner_(inner) {}
+
+  // Fills `into` as far as it can, so that a reader takes large chunks.
+  std::size_t Read(char* into, std::size_t size) final {
+    std::size_t filled = 0;
+    while (filled < size) {
+      if (made_.size() == taken_) {
+        if (ended_) break;
+        made_.clear();
+        taken_ = 0;
+        const std::size_t got = inner_.Read(step_, sizeof step_);
+        if (got == 0) {
+          Finish(made_);
+          ended_ = true;
+        } else {
+          Make(std::string_view(step_, got), made_);
+        }
+        continue;
+      }
+      const std::size_t step = std::min(size - filled, made_.size() - taken_);
+      std::memcpy(into + filled, made_.data() + taken_, step);
+      taken_ += step;
+      filled += step;
+    }
+    return filled;
+  }
+
+ protected:
+  // Appends to `made` what `step`, the next bytes read, make.
+  virtual void Make(std::string_view step, std::string& made) = 0;
+  // Appends what is left once all was read.
+  virtual void Finish(std::string& made) = 0;
+
+ private:
+  ByteSource& inner_;
+  std::string made_;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+  char step_[kStep];
+};
+
 // UTF-16 text as UTF-8, its byte-order mark left out.
-class Utf16Source final : public ByteSource {
+class Utf16Source final : public MadeSource {
  public:
   Utf16Source(ByteSource& inner, bool big_endian, bool marked)
-      : inner_(inner), decode_(big_endian), mark_left_(marked ? 2 : 0) {}
-
-  // Fills `into` as far as it can, so that a reader takes large chunks.
-  std::size_t Read(char* into, std::size_t size) override {
-    std::size_t filled = 0;
-    while (filled < size) {
-      if (decoded_.size() == taken_) {
-        if (ended_) break;
-        decoded_.clear();
-        taken_ = 0;
-        const std::size_t got = inner_.Read(step_, sizeof step_);
-        const std::size_t mark = std::min(mark_left_, got);
-        mark_left_ -= mark;
-        if (got == 0) {
-          decode_.Finish(decoded_);
-          ended_ = true;
-        } else {
-          decode_.Convert(step_ + mark, step_ + got, decoded_);
-        }
-        continue;
-      }
-      const std::size_t step =
-          std::min(size - filled, decoded_.size() - taken_);
-      std::memcpy(into + filled, decoded_.data() + taken_, step);
-      taken_ += step;
-      filled += step;
-    }
-    return filled;
-  }
+      : MadeSource(inner), decode_(big_endian), mark_left_(marked ? 2 : 0) {}
 
  private:
-  ByteSource& inner_;
+  void Make(std::string_view step, std::string& made) override {
+    const std::size_t mark = std::min(mark_left_, step.size());
+    mark_left_ -= mark;
+    decode_.Convert(step.data() + mark, step.data() + step.size(), made);
+  }
+  void Finish(std::string& made) override { decode_.Finish(made); }
+
   Utf16ToUtf8 decode_;
   std::size_t mark_left_;
-  std::string decoded_;
-  std::size_t taken_ = 0;
-  bool ended_ = false;
-  char step_[kStep];
 };
 
-// Records as lines.
-class RecordSource final : public ByteSource {
+// Records as lines; owns what reads them.
+class RecordSource final : public MadeSource {
  public:
-  RecordSource(ByteSource& inner, RecordLines& records)
-      : inner_(inner), records_(records) {}
-
-  // Fills `into` as far as it can, so that a reader takes large chunks.
-  std::size_t Read(char* into, std::size_t size) override {
-    std::size_t filled = 0;
-    while (filled < size) {
-      if (lines_.size() == taken_) {
-        if (ended_) break;
-        lines_.clear();
-        taken_ = 0;
-        const std::size_t got = inner_.Read(step_, sizeof step_);
-        if (got == 0) {
-          records_.Finish(lines_);
-          ended_ = true;
-        } else {
-          records_.Feed(std::string_view(step_, got), lines_);
-        }
-        continue;
-      }
-      const std::size_t step = std::min(size - filled, lines_.size() - taken_);
-      std::memcpy(into + filled, lines_.data() + taken_, step);
-      taken_ += step;
-      filled += step;
-    }
-    return filled;
-  }
-
- private:
-  ByteSource& inner_;
-  RecordLines& records_;
-  std::string lines_;
-  std::size_t taken_ = 0;
-  bool ended_ = false;
-  char step_[kStep];
-};
-
-// Holds a RecordLines beside the source that reads through it.
-class OwnedRecords final : public ByteSource {
- public:
-  OwnedRecords(ByteSource& inner, std::unique_ptr<RecordLines> records)
-      : records_(std::move(records)), source_(inner, *records_) {}
-  std::size_t Read(char* into, std::size_t size) override {
-    return source_.Read(into, size);
-  }
+  RecordSource(ByteSource& inner, std::unique_ptr<RecordLines> records)
+      : MadeSource(inner), records_(std::move(records)) {}
   const RecordLines& records() const { return *records_; }
 
  private:
+  void Make(std::string_view step, std::string& made) override {
+    records_->Feed(step, made);
+  }
+  void Finish(std::string& made) override { records_->Finish(made); }
+
   std::unique_ptr<RecordLines> records_;
-  RecordSource source_;
 };
 
 }  // namespace
@@ -162,7 +141,7 @@ ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses)
   shape_.records = RecordFormatOf(first);
   if (shape_.records == RecordFormat::kNone || !addresses) return;
   decoded_ = true;
-  auto records = std::make_unique<OwnedRecords>(
+  auto records = std::make_unique<RecordSource>(
       *peeked, MakeRecordLines(shape_.records, name_));
   records_ = &records->records();
   layers_.push_back(std::move(records));
