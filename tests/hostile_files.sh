@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Feeds the command-line program files that break naive readers: one huge
-# line, binary bytes, UTF-16, and more than 2 GiB of real address lines.
+# line, binary bytes, UTF-16, bombs, and more than 2 GiB of real address
+# lines.
 # Each has one clear outcome; nothing may be lost and nothing may crash.
 #
 #   hostile_files.sh CLI GENERATOR
@@ -64,11 +65,12 @@ awk 'BEGIN { for (i = 1; i <= 1000000; i++) printf "u%d@d%d.de ", i, i }' \
 printf '\r\nvorne@vorne.org\n\000\nb@hinten.org\n' >>"$work/ats.txt"
 peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/ats.out" "$work/ats.txt") ||
   fail "address mode did not get through the hostile lines"
-[[ $(wc -l <"$work/ats.out") -eq 1000002 ]] ||
-  fail "address mode gave $(wc -l <"$work/ats.out") domains, not a million and two"
+[[ $(wc -l <"$work/ats.out") -eq 1000003 ]] ||
+  fail "address mode gave $(wc -l <"$work/ats.out") domains, not a million and three"
 grep -q $'^gleich.de\r$' "$work/ats.out" && grep -q $'^vorne.org\r$' "$work/ats.out" ||
   fail "address mode lost a domain among the hostile lines"
-! grep -q 'hinten.org' "$work/ats.out" || fail "address mode read behind the first NUL"
+# There a NUL byte ends a line, not the text.
+grep -q $'^hinten.org\r$' "$work/ats.out" || fail "address mode stopped at a NUL byte"
 ((peak < 200 * 1024)) || fail "address mode took $((peak / 1024)) MiB for a million domains"
 # After one wide line, each later line costs its own addresses only: a
 # line of 20 distinct domains must not pay for the million before it.
@@ -89,6 +91,35 @@ timeout 30 "$cli" -a -x '' -o "$work/wide.out" "$work/wide.txt" ||
 [[ $(cat "$work/utf16-a.out") == $'example.net\r\nexample.org\r' ]] ||
   fail "address mode did not read the UTF-16 file"
 
+# A gzip bomb (1 GB of zeros behind an address) stops where it would
+# inflate more than 250 times its size, and a contact card with a folded
+# 100 MB note keeps 16 MiB of it: each with its message, the rest kept,
+# within the stream's memory.
+echo "a gzip bomb and a card with a 100 MB note"
+# A hundred members of 10 MB each: a gzip file of members reads as one.
+head -c 10000000 /dev/zero | gzip -9 >"$work/zeros.gz"
+{
+  printf 'a@vorne.org\n' | gzip
+  for ((i = 0; i < 100; i++)); do cat "$work/zeros.gz"; done
+} >"$work/bomb.txt.gz"
+# Address mode, which reads on past NUL bytes.
+peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/bomb.out" "$work/bomb.txt.gz") ||
+  fail "the gzip bomb was not stopped"
+[[ $(cat "$work/bomb.out") == $'vorne.org\r' ]] || fail "the gzip bomb lost its address"
+"$cli" -a -x '' -o /dev/null "$work/bomb.txt.gz" 2>&1 | grep -q "mehr als 250-mal so groß" ||
+  fail "the gzip bomb was stopped without a word"
+((peak < 100 * 1024)) || fail "the gzip bomb took $((peak / 1024)) MiB"
+{
+  printf 'BEGIN:VCARD\r\nEMAIL:a@vorne.org\r\nNOTE:'
+  head -c 100000000 /dev/zero | tr '\0' 'n' | fold -w 74 | sed '2,$s/^/ /'
+  printf '\r\nEMAIL:b@hinten.org\r\nEND:VCARD\r\n'
+} >"$work/card.vcf"
+peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/card.out" "$work/card.vcf") ||
+  fail "the card with a huge note was not read"
+[[ $(cat "$work/card.out") == $'hinten.org\r\nvorne.org\r' ]] ||
+  fail "the card with a huge note gave $(head -c 200 "$work/card.out")"
+((peak < 100 * 1024)) || fail "the card with a huge note took $((peak / 1024)) MiB"
+
 # A workbook whose one cell holds 100 MB, written by Python's zipfile: read
 # through, its address found, its memory a few times the cell.
 echo "a workbook of one 100 MB cell"
@@ -107,7 +138,8 @@ PY
 peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/cell.out" "$work/cell.xlsx") ||
   fail "the workbook of one huge cell was not read"
 [[ $(cat "$work/cell.out") == $'riesenzelle.de
-zweite-zeile.de' ]] ||
+zweite-zeile.de
+' ]] ||
   fail "the huge cell's workbook gave $(head -c 200 "$work/cell.out")"
 ((peak < 400 * 1024)) || fail "the huge cell took $((peak / 1024)) MiB"
 
