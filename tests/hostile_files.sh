@@ -137,9 +137,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 PY
 peak=$(peak_kib timeout 120 "$cli" -a -x '' -o "$work/cell.out" "$work/cell.xlsx") ||
   fail "the workbook of one huge cell was not read"
-[[ $(cat "$work/cell.out") == $'riesenzelle.de
-zweite-zeile.de
-' ]] ||
+[[ $(cat "$work/cell.out") == $'riesenzelle.de\r\nzweite-zeile.de\r' ]] ||
   fail "the huge cell's workbook gave $(head -c 200 "$work/cell.out")"
 ((peak < 400 * 1024)) || fail "the huge cell took $((peak / 1024)) MiB"
 
