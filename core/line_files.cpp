@@ -12,6 +12,7 @@
 
 #include "core/failure.h"
 #include "core/internal/base/byte_block.h"
+#include "core/internal/base/byte_scan.h"
 #include "core/internal/base/helper_thread.h"
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/prefetch.h"
@@ -279,7 +280,7 @@ void SaveLines(const Lines& lines, const std::string& file_name,
 void TakeLines(StringList& list, FileBytes bytes) {
   char* const end = bytes.block.data() + bytes.size;
   for (char* nul = bytes.block.data();
-       nul != end &&
+       bytes.keep_nul && nul != end &&
        (nul = static_cast<char*>(std::memchr(nul, '\0', end - nul)));) {
     *nul = '\n';
   }
@@ -412,8 +413,7 @@ TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
     notes.problems = shaped.Problems();
     if (bytes.cut_at_nul) {
       notes.nul_line =
-          1 + static_cast<std::uint64_t>(std::count(
-                  bytes.block.data(), bytes.block.data() + bytes.size, '\n'));
+          1 + internal::CountLineFeeds(bytes.block.data(), bytes.size);
     }
     TakeLines(list, std::move(bytes));
     return notes;
