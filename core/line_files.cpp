@@ -392,9 +392,6 @@ TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
     if (progress) keep_waiting = [&] { return progress(0, 0); };
     FileSource source(file, name, keep_waiting);
     internal::ShapedText shaped(source, name, addresses);
-    notes.utf16 = shaped.shape().utf16;
-    notes.gzip = shaped.shape().gzip;
-    notes.records = shaped.shape().records;
     FileBytes bytes;
     if (shaped.plain() && start) {
       // Plain text of a regular file is read the fastest way, from its
@@ -410,7 +407,7 @@ TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
         throw Cancelled();
       }
     }
-    notes.problems = shaped.Problems();
+    notes = shaped.Notes();
     if (bytes.cut_at_nul) {
       notes.nul_line =
           1 + internal::CountLineFeeds(bytes.block.data(), bytes.size);

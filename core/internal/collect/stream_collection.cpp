@@ -245,15 +245,7 @@ class StreamText {
   }
 
   // What the text was found to be, with the problems met so far.
-  TextNotes Notes() const {
-    TextNotes notes;
-    if (!shaped_) return notes;
-    notes.utf16 = shaped_->shape().utf16;
-    notes.gzip = shaped_->shape().gzip;
-    notes.records = shaped_->shape().records;
-    notes.problems = shaped_->Problems();
-    return notes;
-  }
+  TextNotes Notes() const { return shaped_ ? shaped_->Notes() : TextNotes(); }
 
  private:
   StreamBytes bytes_;

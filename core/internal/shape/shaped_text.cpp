@@ -157,6 +157,15 @@ std::size_t ShapedText::Read(char* into, std::size_t size) {
   return top_->Read(into, size);
 }
 
+TextNotes ShapedText::Notes() const {
+  TextNotes notes;
+  notes.utf16 = shape_.utf16;
+  notes.gzip = shape_.gzip;
+  notes.records = shape_.records;
+  notes.problems = Problems();
+  return notes;
+}
+
 std::vector<std::string> ShapedText::Problems() const {
   std::vector<std::string> problems;
   if (gzip_ != nullptr && gzip_->problem())

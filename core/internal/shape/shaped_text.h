@@ -45,6 +45,8 @@ class ShapedText final : public ByteSource {
   // What was wrong in the text, read as far as it could be: messages
   // naming the file and the line.
   std::vector<std::string> Problems() const;
+  // The shape and the problems, as the public notes tell them.
+  TextNotes Notes() const;
 
  private:
   template <typename Layer, typename... Args>
