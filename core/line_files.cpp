@@ -380,10 +380,9 @@ FileBytes ReadShaped(internal::ShapedText& shaped, const FileSource& file,
 TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
                     const Progress& progress, bool addresses) {
   return internal::ReportingOutOfMemory([&] {
-    TextNotes notes;
     if (const auto workbook = WorkbookIn(file, name)) {
       TakeLines(list, ReadWorkbook(*workbook, progress));
-      return notes;
+      return TextNotes();
     }
     const std::optional<std::uint64_t> size = internal::RegularFileSize(file);
     const std::optional<std::uint64_t> start =
@@ -407,7 +406,7 @@ TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
         throw Cancelled();
       }
     }
-    notes = shaped.Notes();
+    TextNotes notes = shaped.Notes();
     if (bytes.cut_at_nul) {
       notes.nul_line =
           1 + internal::CountLineFeeds(bytes.block.data(), bytes.size);
