@@ -220,7 +220,7 @@ bool Commands::OfferReloadWithAddressMode() {
     return false;
   }
   if (!options_.addresses) port_.TickAddressMode();
-  // What the load shows, it shows with the files named anew.
+  // A copy: the load replaces the list it names.
   const std::vector<std::string> again = lists_.loaded_files();
   LoadNow(again);
   return true;
