@@ -13,7 +13,7 @@
 #include "core/internal/store/line_splitting.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
-#include "fuzz/workbook_signature.h"
+#include "fuzz/file_signatures.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
 
-  if (fuzz::BeginsWorkbook(bytes)) return 0;
+  if (fuzz::BeginsWorkbook(bytes) || fuzz::BeginsGzip(bytes)) return 0;
   const int fd = memfd_create("lines", MFD_CLOEXEC);
   Check(fd >= 0 && write(fd, data, size) == static_cast<ssize_t>(size) &&
         lseek(fd, 0, SEEK_SET) == 0);

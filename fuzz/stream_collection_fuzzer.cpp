@@ -35,7 +35,7 @@
 #include "core/internal/collect/text_collection.h"
 #include "core/line_files.h"
 #include "core/string_list.h"
-#include "fuzz/workbook_signature.h"
+#include "fuzz/file_signatures.h"
 #include "tests/support/idna_oracle.h"
 
 namespace {
