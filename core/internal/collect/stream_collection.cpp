@@ -224,7 +224,9 @@ class StreamText {
  public:
   StreamText(NativeFile file, const std::string& name, bool addresses)
       : bytes_(file, name) {
-    if (!bytes_.workbook()) shaped_.emplace(bytes_, name, addresses);
+    // The stream's bytes are read on no other thread: a gzip file may be
+    // inflated ahead.
+    if (!bytes_.workbook()) shaped_.emplace(bytes_, name, addresses, true);
   }
 
   // Reads the next chunk; 0 at the end.

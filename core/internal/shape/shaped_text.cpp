@@ -6,6 +6,7 @@
 
 #include "core/internal/base/utf16_text.h"
 #include "core/internal/shape/gzip_source.h"
+#include "core/internal/shape/read_ahead_source.h"
 
 namespace core::internal {
 namespace {
@@ -118,7 +119,8 @@ PeekedSource& ShapedText::Push(Args&&... args) {
   return static_cast<PeekedSource&>(*top_);
 }
 
-ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses)
+ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses,
+                       bool inflate_ahead)
     : name_(std::move(name)) {
   layers_.push_back(std::make_unique<PeekedSource>(raw));
   top_ = layers_.back().get();
@@ -127,6 +129,13 @@ ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses)
     shape_.gzip = true;
     peeked = &Push<GzipSource>(*peeked, name_);
     gzip_ = static_cast<const GzipSource*>(layers_[layers_.size() - 2].get());
+    if (inflate_ahead) {
+      if (auto helper = StartHelperOrNull()) {
+        peeked = &Push<ReadAheadSource>(*peeked, std::move(helper));
+        ahead_ =
+            static_cast<ReadAheadSource*>(layers_[layers_.size() - 2].get());
+      }
+    }
   }
   std::string_view first = peeked->Peek(kShapeSignatureSize);
   const Utf16Mark mark = Utf16MarkOf(first);
@@ -167,6 +176,8 @@ TextNotes ShapedText::Notes() const {
 }
 
 std::vector<std::string> ShapedText::Problems() const {
+  // A reader that stopped early leaves the helper inflating on.
+  if (ahead_ != nullptr) ahead_->Settle();
   std::vector<std::string> problems;
   if (gzip_ != nullptr && gzip_->problem())
     problems.push_back(*gzip_->problem());

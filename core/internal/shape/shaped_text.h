@@ -33,8 +33,11 @@ struct TextShape {
 class ShapedText final : public ByteSource {
  public:
   // Takes the bytes of `raw` from its start; `name` stands for it in
-  // messages. Throws what reading `raw` throws, std::bad_alloc.
-  ShapedText(ByteSource& raw, std::string name, bool addresses);
+  // messages. With `inflate_ahead`, a gzip file is inflated on a helper
+  // thread while the text is read, so `raw` must bear being read from
+  // another thread. Throws what reading `raw` throws, std::bad_alloc.
+  ShapedText(ByteSource& raw, std::string name, bool addresses,
+             bool inflate_ahead = false);
   ~ShapedText() override;
 
   std::size_t Read(char* into, std::size_t size) override;
@@ -58,6 +61,7 @@ class ShapedText final : public ByteSource {
   std::vector<std::unique_ptr<ByteSource>> layers_;
   ByteSource* top_ = nullptr;
   const class GzipSource* gzip_ = nullptr;
+  class ReadAheadSource* ahead_ = nullptr;  // what inflates ahead
   const RecordLines* records_ = nullptr;
 };
 
