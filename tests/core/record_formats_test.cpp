@@ -111,6 +111,11 @@ const Row kRows[] = {
      "BEGIN:VCARD\nVERSION:4.0\nitem1.EMAIL;TYPE=work:a@b.de\n"
      "X-MAIL;ENCODING=b:eEBtw7xuY2hlbi5kZQ==\nEMAIL:A@B.DE\nEND:VCARD\n",
      {{"b.de", 1}, {"m\xC3\xBCnchen.de", 1}}},
+    // vCard 2.1's bare parameter values; "\n" in a value is a line break.
+    {"vCard 2.1, BASE64 ohne ENCODING, Escapes",
+     "BEGIN:VCARD\nVERSION:2.1\nEMAIL;INTERNET;BASE64:YUBtw7xuY2hlbi5kZQ==\n"
+     "NOTE:Vertrieb\\, Einkauf: a@b.de\\nc@d.de\nEND:VCARD\n",
+     {{"m\xC3\xBCnchen.de", 1}, {"b.de", 1}, {"d.de", 1}}},
     // One line per card: the same address in two cards counts twice.
     {"vCard, zwei Karten",
      "BEGIN:VCARD\nEMAIL:a@b.de\nEND:VCARD\nBEGIN:VCARD\nEMAIL:a@b.de\n"

@@ -224,8 +224,8 @@ class StreamText {
  public:
   StreamText(NativeFile file, const std::string& name, bool addresses)
       : bytes_(file, name) {
-    // The stream's bytes are read on no other thread: a gzip file may be
-    // inflated ahead.
+    // Nothing else reads the stream's bytes meanwhile: its layers may read
+    // ahead on helper threads.
     if (!bytes_.workbook()) shaped_.emplace(bytes_, name, addresses, true);
   }
 

@@ -114,13 +114,27 @@ bool LooksLikeUtf16(std::string_view first, bool* big_endian) {
 template <typename Layer, typename... Args>
 PeekedSource& ShapedText::Push(Args&&... args) {
   layers_.push_back(std::make_unique<Layer>(std::forward<Args>(args)...));
+  return PushPeeked();
+}
+
+PeekedSource& ShapedText::PushPeeked() {
   layers_.push_back(std::make_unique<PeekedSource>(*layers_.back()));
   top_ = layers_.back().get();
   return static_cast<PeekedSource&>(*top_);
 }
 
+bool ShapedText::ReadTopAhead() {
+  std::unique_ptr<HelperThread> helper = StartHelperOrNull();
+  if (!helper) return false;
+  auto ahead = std::make_unique<ReadAheadSource>(*top_, std::move(helper));
+  ahead_.push_back(ahead.get());
+  layers_.push_back(std::move(ahead));
+  top_ = layers_.back().get();
+  return true;
+}
+
 ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses,
-                       bool inflate_ahead)
+                       bool read_ahead)
     : name_(std::move(name)) {
   layers_.push_back(std::make_unique<PeekedSource>(raw));
   top_ = layers_.back().get();
@@ -129,13 +143,7 @@ ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses,
     shape_.gzip = true;
     peeked = &Push<GzipSource>(*peeked, name_);
     gzip_ = static_cast<const GzipSource*>(layers_[layers_.size() - 2].get());
-    if (inflate_ahead) {
-      if (auto helper = StartHelperOrNull()) {
-        peeked = &Push<ReadAheadSource>(*peeked, std::move(helper));
-        ahead_ =
-            static_cast<ReadAheadSource*>(layers_[layers_.size() - 2].get());
-      }
-    }
+    if (read_ahead && ReadTopAhead()) peeked = &PushPeeked();
   }
   std::string_view first = peeked->Peek(kShapeSignatureSize);
   const Utf16Mark mark = Utf16MarkOf(first);
@@ -155,6 +163,7 @@ ShapedText::ShapedText(ByteSource& raw, std::string name, bool addresses,
   records_ = &records->records();
   layers_.push_back(std::move(records));
   top_ = layers_.back().get();
+  if (read_ahead) ReadTopAhead();
 }
 
 ShapedText::~ShapedText() {
@@ -176,8 +185,10 @@ TextNotes ShapedText::Notes() const {
 }
 
 std::vector<std::string> ShapedText::Problems() const {
-  // A reader that stopped early leaves the helper inflating on.
-  if (ahead_ != nullptr) ahead_->Settle();
+  // A reader that stopped early leaves the helpers reading on; the top
+  // one, which reads the rest, first.
+  std::for_each(ahead_.rbegin(), ahead_.rend(),
+                [](ReadAheadSource* ahead) { ahead->Settle(); });
   std::vector<std::string> problems;
   if (gzip_ != nullptr && gzip_->problem())
     problems.push_back(*gzip_->problem());

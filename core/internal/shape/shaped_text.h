@@ -33,11 +33,12 @@ struct TextShape {
 class ShapedText final : public ByteSource {
  public:
   // Takes the bytes of `raw` from its start; `name` stands for it in
-  // messages. With `inflate_ahead`, a gzip file is inflated on a helper
-  // thread while the text is read, so `raw` must bear being read from
-  // another thread. Throws what reading `raw` throws, std::bad_alloc.
+  // messages. With `read_ahead`, inflating and making records into lines
+  // each run on a helper thread, a block ahead of the reader, so `raw`
+  // must bear being read from another thread. Throws what reading `raw`
+  // throws, std::bad_alloc.
   ShapedText(ByteSource& raw, std::string name, bool addresses,
-             bool inflate_ahead = false);
+             bool read_ahead = false);
   ~ShapedText() override;
 
   std::size_t Read(char* into, std::size_t size) override;
@@ -54,6 +55,10 @@ class ShapedText final : public ByteSource {
  private:
   template <typename Layer, typename... Args>
   PeekedSource& Push(Args&&... args);
+  // Puts a PeekedSource on top.
+  PeekedSource& PushPeeked();
+  // Reads the top layer on a helper thread, where one starts: whether so.
+  bool ReadTopAhead();
 
   std::string name_;
   TextShape shape_;
@@ -61,7 +66,7 @@ class ShapedText final : public ByteSource {
   std::vector<std::unique_ptr<ByteSource>> layers_;
   ByteSource* top_ = nullptr;
   const class GzipSource* gzip_ = nullptr;
-  class ReadAheadSource* ahead_ = nullptr;  // what inflates ahead
+  std::vector<class ReadAheadSource*> ahead_;  // the layers read ahead
   const RecordLines* records_ = nullptr;
 };
 

@@ -15,6 +15,11 @@ constexpr std::size_t kMaxProperty = std::size_t{16} << 20;
 
 // Properties whose values are pictures, sounds or keys: no text.
 bool HoldsNoText(std::string_view name) {
+  // Told apart by their first letters first: this runs for every line.
+  const char first = static_cast<char>(name.empty() ? 0 : name[0] | 0x20);
+  if (first != 'p' && first != 'l' && first != 's' && first != 'k') {
+    return false;
+  }
   static constexpr std::string_view kBinary[] = {"PHOTO", "LOGO", "SOUND",
                                                  "KEY"};
   for (const std::string_view binary : kBinary) {
@@ -77,6 +82,10 @@ Params ParamsOf(std::string_view params) {
     const std::size_t end = params.find(';');
     std::string_view param = params.substr(0, end);
     params = end == std::string_view::npos ? "" : params.substr(end + 1);
+    // Only CHARSET, ENCODING and the bare QUOTED-PRINTABLE, BASE64 and B
+    // matter; most parameters are TYPE.
+    const char first = static_cast<char>(param.empty() ? 0 : param[0] | 0x20);
+    if (first != 'c' && first != 'e' && first != 'q' && first != 'b') continue;
     const std::size_t equals = param.find('=');
     const std::string_view key = param.substr(0, equals);
     std::string_view value =
@@ -101,13 +110,16 @@ Params ParamsOf(std::string_view params) {
 std::string Unescaped(std::string_view value) {
   std::string text;
   text.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
-      text.push_back(value[i]);
-      continue;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t escape = std::min(value.find('\\', at), value.size());
+    text.append(value, at, escape - at);  // runs without escapes at once
+    if (escape + 1 >= value.size()) {
+      text.append(value.substr(escape));
+      break;
     }
-    const char next = value[++i];
+    const char next = value[escape + 1];
     text.push_back(next == 'n' || next == 'N' ? ' ' : next);
+    at = escape + 2;
   }
   return text;
 }
