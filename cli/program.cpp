@@ -38,22 +38,30 @@ std::string NameOf(const std::string& file) {
 }
 
 // Tells on standard error what reading `file` found: damage read around,
-// UTF-16 and a NUL byte that the rule of lines stopped at.
+// UTF-16 and a NUL byte that the rule of lines stopped at, and a text
+// without any "@".
 void Report(const std::string& file, const core::TextNotes& notes,
             bool addresses) {
   for (const std::string& problem : notes.problems) {
     WriteError("domainsammler-cli: " + problem + ".\n");
   }
-  if (addresses) return;
-  if (notes.utf16) {
+  if (!addresses && notes.utf16) {
     WriteError("domainsammler-cli: " + NameOf(file) +
                " sieht nach UTF-16 aus (Editor: \"Unicode\"); -a liest "
                "solche Dateien.\n");
-  } else if (notes.nul_line) {
+  } else if (!addresses && notes.nul_line) {
     WriteError("domainsammler-cli: " + NameOf(file) + " enthält in Zeile " +
                std::to_string(*notes.nul_line) +
                " ein NUL-Zeichen; der Rest der Datei wurde nicht gelesen. "
                "-a liest weiter.\n");
+  } else if (notes.without_at) {
+    WriteError("domainsammler-cli: In " + NameOf(file) +
+               " steht keine Zeile mit \u201E@\u201C" +
+               (notes.binary ? "; sie enthält NUL-Zeichen, ist also wohl "
+                               "keine Textdatei (ein Programm, ein Bild "
+                               "oder ein anderes Archiv)"
+                             : "") +
+               ".\n");
   }
 }
 

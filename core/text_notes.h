@@ -22,6 +22,12 @@ struct TextNotes {
   // The rule of lines: the line, from 1, in which a NUL byte ended the
   // text; what follows it was not read.
   std::optional<std::uint64_t> nul_line;
+  // The text read holds bytes but no "@": no address at all. Told by the
+  // stream.
+  bool without_at = false;
+  // Its first bytes hold a NUL byte, as a program's, a picture's or an
+  // archive's do. Told by the stream.
+  bool binary = false;
   // Damage after which the rest was read as far as it could be: messages
   // naming the file and the line.
   std::vector<std::string> problems;

@@ -501,6 +501,43 @@ TEST_F(CliTest, ShapesAreReadAndWhatStopsShortIsSaid) {
                              "END:VCARD.\n");
 }
 
+// A file without any "@" is named, so that an empty result never reads as
+// "no more addresses"; a binary one is named so. An empty file says
+// nothing.
+TEST_F(CliTest, FileWithoutAnyAtIsNamed) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;  // behind the file's name
+  } rows[] = {
+      {"namen.txt", "Anna Schmidt\r\nBernd Weiß\r\n",
+       " steht keine Zeile mit \u201E@\u201C.\n"},
+      {"programm.bin",
+       std::string("\x7F"
+                   "ELF\x02\x01\0\0x",
+                   9),
+       " steht keine Zeile mit \u201E@\u201C; sie enthält NUL-Zeichen, ist "
+       "also wohl keine Textdatei (ein Programm, ein Bild oder ein anderes "
+       "Archiv).\n"},
+      {"leer.txt", "", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string file = File(row.name, row.bytes);
+    const Outcome addresses = Run({"-a", file});
+    EXPECT_EQ(addresses.exit_code, 0);
+    EXPECT_EQ(addresses.out, "");
+    EXPECT_EQ(addresses.err, row.said == nullptr
+                                 ? ""
+                                 : "domainsammler-cli: In " + file + row.said);
+  }
+  // The rule of lines too; a text with an "@" says nothing.
+  const std::string names = File("namen.txt", "Anna\r\n");
+  EXPECT_EQ(Run({names}).err, "domainsammler-cli: In " + names +
+                                  " steht keine Zeile mit \u201E@\u201C.\n");
+  EXPECT_EQ(Run({"-a", File("a.txt", "x@ firma.de\n")}).err, "");
+}
+
 // The exceptions file is read as address files are: UTF-16 without a mark
 // and Windows-1252 too.
 TEST_F(CliTest, ExceptionsFileTakesTheEncodingsOfAddressFiles) {

@@ -231,7 +231,16 @@ class StreamText {
 
   // Reads the next chunk; 0 at the end.
   std::size_t Read(char* into, std::size_t size) {
-    return shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
+    const std::size_t got =
+        shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
+    // Both are looked for only until found: the first "@" comes soon in a
+    // file of addresses, and a binary file's NUL in its first chunk.
+    if (!read_any_ && got > 0) {
+      binary_ = std::memchr(into, '\0', got) != nullptr;
+    }
+    read_any_ = read_any_ || got > 0;
+    holds_at_ = holds_at_ || std::memchr(into, '@', got) != nullptr;
+    return got;
   }
   bool read_on() const { return bytes_.read_on(); }
 
@@ -247,11 +256,19 @@ class StreamText {
   }
 
   // What the text was found to be, with the problems met so far.
-  TextNotes Notes() const { return shaped_ ? shaped_->Notes() : TextNotes(); }
+  TextNotes Notes() const {
+    TextNotes notes = shaped_ ? shaped_->Notes() : TextNotes();
+    notes.without_at = read_any_ && !holds_at_;
+    notes.binary = binary_;
+    return notes;
+  }
 
  private:
   StreamBytes bytes_;
   std::optional<ShapedText> shaped_;
+  bool read_any_ = false;
+  bool holds_at_ = false;
+  bool binary_ = false;
 };
 
 // Collects in address mode, in two steps a chunk: a helper thread finds
