@@ -99,14 +99,16 @@ const Row kRows[] = {
     // vCard 2.1 writes umlauts quoted-printable, soft line breaks included.
     {"vCard 2.1, QP in UTF-8",
      "BEGIN:VCARD\r\nVERSION:2.1\r\nEMAIL;INTERNET;CHARSET=UTF-8;ENCODING="
-     "QUOTED-PRINTABLE:info@b=C3=A4ckerei-m=\r\n=C3=BCller.de\r\nEND:VCARD\r\n",
+     "QUOTED-PRINTABLE:info@b=C3=A4ckerei-m=\r\n=C3=BCl=\r\nler.de\r\n"
+     "END:VCARD\r\n",
      {{"b\xC3\xA4"
        "ckerei-m\xC3\xBCller.de",
        1}}},
+    // Latin-1 beside UTF-8 in one card: each value in its own charset.
     {"vCard 2.1, QP in Latin-1",
      "BEGIN:VCARD\nVERSION:2.1\nEMAIL;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:"
-     "a@m=FCnchen.de\nEND:VCARD\n",
-     {{"m\xC3\xBCnchen.de", 1}}},
+     "a@m=FCnchen.de\nEMAIL;CHARSET=UTF-8:b@k\xC3\xB6ln.de\nEND:VCARD\n",
+     {{"m\xC3\xBCnchen.de", 1}, {"k\xC3\xB6ln.de", 1}}},
     {"vCard 4.0, Gruppe und Base64",
      "BEGIN:VCARD\nVERSION:4.0\nitem1.EMAIL;TYPE=work:a@b.de\n"
      "X-MAIL;ENCODING=b:eEBtw7xuY2hlbi5kZQ==\nEMAIL:A@B.DE\nEND:VCARD\n",
@@ -133,7 +135,8 @@ const Row kRows[] = {
      "To: =?ISO-8859-1?Q?Keld_J=F8rn_Simonsen?= <keld@dkuug.dk>\r\n"
      "CC: =?ISO-8859-1?Q?Andr=E9?= Pirard <PIRARD@vm1.ulg.ac.be>\r\n"
      "Subject: =?ISO-8859-1?B?SWYgeW91IGNhbiByZWFkIHRoaXMgeW8=?=\r\n"
-     "Message-ID: <1@host.example.com>\r\n\r\nBody an x@body.de\r\n",
+     "Message-ID: <1@host.example.com>\r\n\r\nBody an x@body.de\r\n"
+     "From: Weitergeleitet <w@body.de>\r\n",
      {{"cs.utk.edu", 1}, {"dkuug.dk", 1}, {"vm1.ulg.ac.be", 1}}},
     {"Mail, B-Wort, Resent, gefaltet",
      "Return-Path: <bounce@bounce.example.com>\n"
@@ -175,6 +178,22 @@ TEST(RecordFormatsTest, EachShapeGivesItsRecordsDomains) {
     EXPECT_TRUE(notes.problems.empty()) << notes.problems.front();
     EXPECT_EQ(Loaded(path), row.domains);
   }
+}
+
+// A record's line is what the window's list shows: its values joined by
+// tabs, each turned from its own charset into UTF-8.
+TEST(RecordFormatsTest, RecordLineJoinsItsValuesInUtf8) {
+  test::TempDir dir;
+  const std::string path = dir.File("karte.vcf");
+  test::WriteBytes(path,
+                   "BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=ISO-8859-1:J\xFCrgen\n"
+                   "EMAIL;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:a@m=FCnchen.de\n"
+                   "EMAIL;CHARSET=UTF-8:b@k\xC3\xB6ln.de\nEND:VCARD\n");
+  StringList lines;
+  LoadLinesFromFile(lines, path, Progress(), true);
+  EXPECT_EQ(test::Entries(lines),
+            test::Lines{"J\xC3\xBCrgen\ta@m\xC3\xBCnchen.de\tb@k"
+                        "\xC3\xB6ln.de"});
 }
 
 // Damage: what the valid part holds, and one message naming the file and
