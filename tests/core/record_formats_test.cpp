@@ -153,8 +153,9 @@ const Row kRows[] = {
      {{"b.de", 2}, {"d.de", 1}}},
     {"JSON, \\u-Folgen",
      "[{\"mail\": \"a\\u0040m\\u00fcnchen.de\", \"name\": \"\\ud83d\\ude00\"},"
-     " {\"a@key.de\": \"x\\/y@b.de\", \"n\": 1, \"t\": true}]",
-     {{"m\xC3\xBCnchen.de", 1}, {"b.de", 1}}},
+     " {\"a@key.de\": \"x\\/y@b.de\", \"n\": 1, \"t\": true, \"m\": "
+     "\"a@m\xC3\xBCnchen.de\"}]",
+     {{"m\xC3\xBCnchen.de", 2}, {"b.de", 1}}},
     {"JSON, Objekte je Zeile",
      "{\"mail\": \"a@b.de\"}\n{\"mail\": \"a@b.de\"}\n",
      {{"b.de", 2}}},
@@ -181,19 +182,31 @@ TEST(RecordFormatsTest, EachShapeGivesItsRecordsDomains) {
 }
 
 // A record's line is what the window's list shows: its values joined by
-// tabs, each turned from its own charset into UTF-8.
+// tabs, each turned from its own charset or escapes into UTF-8.
 TEST(RecordFormatsTest, RecordLineJoinsItsValuesInUtf8) {
+  const struct {
+    const char* shape;
+    std::string text;
+    std::string line;
+  } rows[] = {
+      {"vCard",
+       "BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=ISO-8859-1:J\xFCrgen\n"
+       "EMAIL;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:a@m=FCnchen.de\n"
+       "EMAIL;CHARSET=UTF-8:b@k\xC3\xB6ln.de\nEND:VCARD\n",
+       "J\xC3\xBCrgen\ta@m\xC3\xBCnchen.de\tb@k\xC3\xB6ln.de"},
+      {"JSON",
+       "[{\"mail\": \"a\\u0040b.de\", \"name\": \"\\ud83d\\ude00 Zo\\u00eb\"}]",
+       "a@b.de\t\xF0\x9F\x98\x80 Zo\xC3\xAB"},
+  };
   test::TempDir dir;
-  const std::string path = dir.File("karte.vcf");
-  test::WriteBytes(path,
-                   "BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=ISO-8859-1:J\xFCrgen\n"
-                   "EMAIL;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:a@m=FCnchen.de\n"
-                   "EMAIL;CHARSET=UTF-8:b@k\xC3\xB6ln.de\nEND:VCARD\n");
-  StringList lines;
-  LoadLinesFromFile(lines, path, Progress(), true);
-  EXPECT_EQ(test::Entries(lines),
-            test::Lines{"J\xC3\xBCrgen\ta@m\xC3\xBCnchen.de\tb@k"
-                        "\xC3\xB6ln.de"});
+  const std::string path = dir.File("datei");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shape);
+    test::WriteBytes(path, row.text);
+    StringList lines;
+    LoadLinesFromFile(lines, path, Progress(), true);
+    EXPECT_EQ(test::Entries(lines), test::Lines{row.line});
+  }
 }
 
 // Damage: what the valid part holds, and one message naming the file and

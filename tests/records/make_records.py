@@ -158,9 +158,12 @@ def main():
     put_expected("nachricht", mail_records()[1:2])
     put("kontakte.json", json_export())
     put_expected("kontakte", [a for _, a in PEOPLE])
-    # Plain lines compressed: both modes read them.
+    # Plain lines compressed: both modes read them. Two members, as
+    # `cat a.gz b.gz` makes: one text.
     lines = "".join(f"{a}\r\n" for _, addresses in PEOPLE for a in addresses)
-    put("adressen.txt.gz", gzip.compress(lines.encode()))
+    half = len(lines) // 2
+    put("adressen.txt.gz", gzip.compress(lines[:half].encode()) +
+        gzip.compress(lines[half:].encode()))
     put_expected("adressen.txt", [[a] for _, a2 in PEOPLE for a in a2])
     # Cut short, and a bomb behind an address: what comes first still counts.
     many = "".join(f"kunde{i}@firma{i % 100}.de\n" for i in range(20000))
