@@ -57,6 +57,10 @@ std::uint64_t StringList::TimesMet(std::size_t index) const {
   return StringListAccess::Impl(*this).TimesMet(index);
 }
 
+void StringList::SetTimesMet(std::size_t index, std::uint64_t times_met) {
+  StringListAccess::Impl(*this).SetTimesMet(index, times_met);
+}
+
 bool StringList::Contains(std::string_view entry) const {
   return StringListAccess::Impl(*this).Contains(entry,
                                                 StringListImpl::HashOf(entry));

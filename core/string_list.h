@@ -71,6 +71,9 @@ class StringList {
   // out; 1 for an entry added otherwise, and for every entry of a kNone
   // list. REQUIRES: index < Count().
   std::uint64_t TimesMet(std::size_t index) const;
+  // Sets that count of the entry at `index` of a kTimesMet list; a kNone
+  // list keeps none. REQUIRES: index < Count().
+  void SetTimesMet(std::size_t index, std::uint64_t times_met);
 
  private:
   friend struct internal::StringListAccess;

@@ -34,6 +34,9 @@ QVariant StringListModel::data(const QModelIndex& index, int role) const {
     case kCountRole:
       if (!shows_counts_) return {};
       return QString::fromStdString(window::CountCell(list_.TimesMet(row)));
+    case Qt::ToolTipRole:
+      if (!shows_counts_) return {};
+      return QString::fromStdString(window::CountsTooltip());
     case Qt::AccessibleTextRole:
       if (!shows_counts_) return {};
       return QString::fromStdString(window::RowWithCount(

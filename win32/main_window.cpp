@@ -172,6 +172,8 @@ void MainWindow::CreateControls() {
   AddTooltip(tooltip_, hwnd_, free_mail_, free_mail_tip.c_str());
   AddTooltip(tooltip_, hwnd_, group_, group_tip.c_str());
   AddTooltip(tooltip_, hwnd_, exceptions_, exceptions_tip_.c_str());
+  const std::wstring counts_tip = core::Widen(window::CountsTooltip());
+  AddTooltip(tooltip_, hwnd_, domains_->hwnd(), counts_tip.c_str());
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM w,

@@ -75,6 +75,16 @@ std::string GroupTooltip() {
          "kunde.firma.co.uk als firma.co.uk, nach der Public Suffix List";
 }
 
+std::string CountsTooltip() {
+  return "Die Zahl hinter jeder Domain: wie viele Zeilen sie ergaben (mit "
+         "\xE2\x80\x9E"
+         "Adressen erkennen\xE2\x80\x9C: Adressen), bis das Programm endet. "
+         "Jede geladene Liste z\xC3\xA4hlt einmal: "
+         "\xE2\x80\x9E"
+         "Button2\xE2\x80\x9C noch einmal z\xC3\xA4hlt nur, was sie neu "
+         "ergibt; neu geladen oder eingef\xC3\xBCgt z\xC3\xA4hlt sie wieder";
+}
+
 std::string ExceptionsTooltip(bool address_mode) {
   if (!address_mode) return {};
   return "Domains, die wegbleiben, mit ihren Subdomains, getrennt durch "

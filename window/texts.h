@@ -44,6 +44,8 @@ std::string IgnoredExceptionsText(const std::vector<std::string>& names);
 // "firma.de, 12 Adressen".
 inline constexpr char kCountColumnTitle[] = "Anzahl";
 std::string CountCell(std::uint64_t count);
+// What the count means, and when a list counts.
+std::string CountsTooltip();
 std::string RowWithCount(std::string_view row, std::uint64_t count);
 
 // The open dialog's choice of workbooks.

@@ -32,31 +32,50 @@ void Fill(Made& made, const std::function<void()>& fill) {
   }
 }
 
-// The addresses take the lines a load or paste made: a refused line keeps
-// the lines before it; other failures leave none, and the list as it was.
-ListWork ReplaceAddresses(
-    core::StringList& addresses,
+// `made`, `now` collected once more, counts again only what it gave anew:
+// each domain of `now` that it counts beyond `before`, the domains before
+// the addresses' first collection, those addresses gave already, and it
+// keeps its count of `now`. The three lists are sorted alike, and each holds
+// the one before it.
+void KeepCountsGiven(const core::StringList& before,
+                     const core::StringList& now, core::StringList& made) {
+  std::size_t b = 0;
+  std::size_t n = 0;
+  for (std::size_t m = 0; m < made.Count() && n < now.Count(); ++m) {
+    if (made[m] != now[n]) continue;  // a domain new to the list
+    const std::uint64_t counted = now.TimesMet(n);
+    std::uint64_t earlier = 0;
+    if (b < before.Count() && before[b] == now[n]) {
+      earlier = before.TimesMet(b++);
+    }
+    if (counted > earlier) made.SetTimesMet(m, counted);
+    ++n;
+  }
+}
+
+}  // namespace
+
+ListWork WindowLists::ReplaceAddresses(
     std::function<void(core::StringList&, const core::Progress&)> fill) {
   auto made = std::make_shared<Made>();
   return {[made, fill = std::move(fill)](const core::Progress& progress) {
             Fill(*made, [&] { fill(made->list, progress); });
           },
-          [made, &addresses] {
+          [this, made] {
             if (!made->failure || made->list.Count() > 0) {
-              addresses = std::move(made->list);
+              addresses_ = std::move(made->list);
+              before_first_collect_.reset();  // new addresses count anew
             }
             if (made->failure) std::rethrow_exception(made->failure);
           }};
 }
 
-}  // namespace
-
 ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
                                 bool addresses) {
   auto notes = std::make_shared<std::vector<FileNotes>>();
   ListWork work = ReplaceAddresses(
-      addresses_, [file_names, addresses, notes](
-                      core::StringList& list, const core::Progress& progress) {
+      [file_names, addresses, notes](core::StringList& list,
+                                     const core::Progress& progress) {
         // Bytes counted on from the files before, so that the count only
         // grows.
         std::uint64_t read_before = 0;
@@ -97,7 +116,6 @@ ListWork WindowLists::LoadFiles(std::vector<std::string> file_names,
 
 ListWork WindowLists::LoadText(std::string text) {
   ListWork work = ReplaceAddresses(
-      addresses_,
       [text = std::move(text)](core::StringList& list, const core::Progress&) {
         core::LoadLinesFromText(list, text);
       });
@@ -123,14 +141,32 @@ ListWork WindowLists::Collect(std::string_view exceptions,
                 made->list.Add(domains_[i], domains_.TimesMet(i));
               }
               made->complete = true;
-              core::CollectDomains(addresses_, both, made->list, progress,
-                                   options);
+              try {
+                core::CollectDomains(addresses_, both, made->list, progress,
+                                     options);
+              } catch (const core::Failure&) {
+                KeepCountsGivenOnce(made->list);  // what was added stays
+                throw;
+              }
+              KeepCountsGivenOnce(made->list);
             });
           },
           [this, made] {
-            if (made->complete) domains_ = std::move(made->list);
+            if (made->complete) {
+              auto before = std::make_unique<core::StringList>(
+                  std::exchange(domains_, std::move(made->list)));
+              if (!before_first_collect_) {
+                before_first_collect_ = std::move(before);
+              }
+            }
             if (made->failure) std::rethrow_exception(made->failure);
           }};
+}
+
+void WindowLists::KeepCountsGivenOnce(core::StringList& made) const {
+  if (before_first_collect_) {
+    KeepCountsGiven(*before_first_collect_, domains_, made);
+  }
 }
 
 ListWork WindowLists::Copy(

@@ -70,8 +70,10 @@ class WindowLists {
   // "Button2", first step: adds the domains of the addresses that the
   // exceptions text `exceptions` (UTF-8, as typed) does not cover and the
   // domains do not hold yet, found and left out as `options` ask, and
-  // counts each domain met (core::StringList::TimesMet()). Stopped, it adds
-  // and counts nothing.
+  // counts each domain met (core::StringList::TimesMet()). The addresses
+  // count once: collected again (other exceptions or options, another
+  // save), they count only the domains they give anew; loaded or pasted
+  // again, they count again. Stopped, it adds and counts nothing.
   ListWork Collect(std::string_view exceptions,
                    const core::CollectOptions& options = {});
 
@@ -94,9 +96,19 @@ class WindowLists {
   std::size_t CutLength(const core::StringList& list) const;
 
  private:
+  // Replaces the addresses by what `fill` makes, as LoadFiles() says.
+  ListWork ReplaceAddresses(
+      std::function<void(core::StringList&, const core::Progress&)> fill);
+  // Undoes in `made`, the domains collected once more, the counts that the
+  // addresses gave in an earlier collection.
+  void KeepCountsGivenOnce(core::StringList& made) const;
+
   core::StringList addresses_{core::StringList::Order::kAsAdded, kMaxRows};
   core::StringList domains_{core::StringList::Order::kSorted, kMaxRows,
                             core::StringList::Counting::kTimesMet};
+  // The domains before the addresses were first collected; null until
+  // then.
+  std::unique_ptr<const core::StringList> before_first_collect_;
   std::vector<FileNotes> load_notes_;
   bool loaded_as_addresses_ = false;
   std::vector<std::string> loaded_files_;

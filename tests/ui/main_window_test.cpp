@@ -416,6 +416,14 @@ void MainWindowTest::CollectShowsSortedDomainsAndSavesThem() {
   QCOMPARE(Rows("ListBox2"), (QStringList{QStringLiteral("alpha.de"),
                                           QStringLiteral("zeta.de")}));
   QCOMPARE(ReadFile(out), QByteArray("alpha.de\r\nzeta.de\r\n"));
+  // A row's tooltip says what its count means.
+  const QAbstractItemModel* domains =
+      window_->findChild<QAbstractItemView*>(QStringLiteral("ListBox2"))
+          ->model();
+  QVERIFY(domains->index(0, 0)
+              .data(Qt::ToolTipRole)
+              .toString()
+              .contains(QStringLiteral("Jede geladene Liste zählt einmal")));
 }
 
 void MainWindowTest::CancelledSaveKeepsDomainsForNextSave() {

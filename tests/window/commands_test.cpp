@@ -292,15 +292,65 @@ TEST_F(CommandsTest, OptionsAndSpreadsheetSave) {
             "\xEF\xBB\xBF"
             "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
 
-  // Counts go on over runs; the filter, not the name, makes it CSV.
+  // The filter, not the name, makes it CSV.
   const std::string named = dir_.File("liste.txt");
   window_.answers = {named};
   window_.filter = 1;
   commands_.CollectAndSave();
-  EXPECT_EQ(commands_.lists().domains().TimesMet(0), 4u);
   EXPECT_EQ(test::ReadBytes(named),
             "\xEF\xBB\xBF"
-            "Domain;Anzahl\r\nfirma.de;4\r\nm\xC3\xBCller.de;2\r\n");
+            "Domain;Anzahl\r\nfirma.de;2\r\nm\xC3\xBCller.de;1\r\n");
+}
+
+// A loaded list counts once: "Button2" again after a cancelled save, to save
+// as CSV, or over other exceptions counts only the domains it gives anew;
+// loading it again counts it again.
+TEST_F(CommandsTest, EachLoadedListCountsOnce) {
+  const std::string addresses =
+      File("a.txt", "a@firma.de\nb@firma.de\nc@kunde.de\n");
+  const auto counts = [this] {
+    const core::StringList& domains = commands_.lists().domains();
+    std::vector<std::pair<std::string, std::uint64_t>> found;
+    for (std::size_t i = 0; i < domains.Count(); ++i) {
+      found.emplace_back(domains[i], domains.TimesMet(i));
+    }
+    return found;
+  };
+  using Counts = decltype(counts());
+  window_.answers = {addresses};
+  commands_.Load();
+  window_.exceptions = "kunde.de";
+  window_.answers = {std::nullopt};  // the save cancelled
+  commands_.CollectAndSave();
+  EXPECT_EQ(counts(), (Counts{{"firma.de", 2}}));
+
+  const std::string csv = dir_.File("domains.csv");
+  window_.answers = {csv};
+  window_.filter = 1;
+  commands_.CollectAndSave();
+  EXPECT_EQ(test::ReadBytes(csv),
+            "\xEF\xBB\xBF"
+            "Domain;Anzahl\r\nfirma.de;2\r\n");
+
+  window_.exceptions = "";  // gives kunde.de anew
+  window_.answers = {std::nullopt};
+  commands_.CollectAndSave();
+  EXPECT_EQ(counts(), (Counts{{"firma.de", 2}, {"kunde.de", 1}}));
+  window_.answers = {std::nullopt};
+  commands_.CollectAndSave();
+  EXPECT_EQ(counts(), (Counts{{"firma.de", 2}, {"kunde.de", 1}}));
+
+  // The same file again counts again, kunde.de once it gives it.
+  window_.answers = {addresses};
+  commands_.Load();
+  window_.exceptions = "kunde.de";
+  window_.answers = {std::nullopt};
+  commands_.CollectAndSave();
+  EXPECT_EQ(counts(), (Counts{{"firma.de", 4}, {"kunde.de", 1}}));
+  window_.exceptions = "";
+  window_.answers = {std::nullopt};
+  commands_.CollectAndSave();
+  EXPECT_EQ(counts(), (Counts{{"firma.de", 4}, {"kunde.de", 2}}));
 }
 
 // The domains replace the file the addresses came from only once the user

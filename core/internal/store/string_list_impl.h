@@ -123,6 +123,14 @@ class StringListImpl {
                : EntryArena::TimesMet(entries_[index - loaded_.Count()]);
   }
 
+  // Sets the tally of the entry at `index` of a counted list; an entry
+  // taken over in Assign() keeps none. REQUIRES: as operator[].
+  void SetTimesMet(std::size_t index, std::uint64_t times_met) {
+    if (counted_ && index >= loaded_.Count()) {
+      EntryArena::SetTimesMet(entries_[index - loaded_.Count()], times_met);
+    }
+  }
+
   // Replaces every entry by `lines`, which lie in `storage`; a kAsAdded
   // list takes over both without copying, and scans them in Contains()
   // until IndexLoadedLines(). Takes lines up to the capacity,
