@@ -58,8 +58,8 @@ void Report(const std::string& file, const core::TextNotes& notes,
     WriteError("domainsammler-cli: In " + NameOf(file) +
                " steht keine Zeile mit \u201E@\u201C" +
                (notes.binary ? "; sie enthält NUL-Zeichen, ist also wohl "
-                               "keine Textdatei (ein Programm, ein Bild "
-                               "oder ein anderes Archiv)"
+                               "keine Textdatei, sondern etwa ein Programm, "
+                               "ein Bild oder ein anderes Archiv"
                              : "") +
                ".\n");
   }

@@ -411,6 +411,9 @@ TextNotes LoadLines(StringList& list, NativeFile file, const std::string& name,
       notes.nul_line =
           1 + internal::CountLineFeeds(bytes.block.data(), bytes.size);
     }
+    notes.binary = bytes.cut_at_nul
+                       ? bytes.size < internal::kBinaryProbeSize
+                       : internal::BeginsBinary(bytes.block.data(), bytes.size);
     TakeLines(list, std::move(bytes));
     return notes;
   });

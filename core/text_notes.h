@@ -26,7 +26,7 @@ struct TextNotes {
   // stream.
   bool without_at = false;
   // Its first bytes hold a NUL byte, as a program's, a picture's or an
-  // archive's do. Told by the stream.
+  // archive's do.
   bool binary = false;
   // Damage after which the rest was read as far as it could be: messages
   // naming the file and the line.

@@ -196,8 +196,9 @@ void Commands::ShowLoadNotes() {
   if (OfferReloadWithAddressMode() || ReadOtherwise() != nullptr) return;
   // An empty file shows itself as an empty list.
   if (lists_.addresses().Count() > 0 && !AnyHoldsAt(lists_.addresses())) {
+    const WindowLists::FileNotes& first = lists_.load_notes().front();
     port_.ShowFailure(
-        core::Failure(NoAddressText(lists_.load_notes().front().file)));
+        core::Failure(NoAddressText(first.file, first.notes.binary)));
   }
 }
 

@@ -148,9 +148,13 @@ std::string NulCutText(std::string_view file_name, std::uint64_t line) {
          "Adressen erkennen\xE2\x80\x9C wird sie ganz gelesen";
 }
 
-std::string NoAddressText(std::string_view file_name) {
+std::string NoAddressText(std::string_view file_name, bool binary) {
+  static constexpr char kLikelyNoText[] =
+      "; sie enth\xC3\xA4lt NUL-Zeichen, ist also wohl keine Textdatei, "
+      "sondern etwa ein Programm, ein Bild oder ein anderes Archiv";
   return "In Datei " + std::string(file_name) +
-         " steht keine Zeile mit \xE2\x80\x9E@\xE2\x80\x9C";
+         " steht keine Zeile mit \xE2\x80\x9E@\xE2\x80\x9C" +
+         (binary ? std::string(kLikelyNoText) : "");
 }
 
 std::string ReplaceAddressFileText(std::string_view file_name) {

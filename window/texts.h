@@ -62,9 +62,9 @@ inline constexpr char kReloadWithAddressMode[] =
     "Mit \xE2\x80\x9E"
     "Adressen erkennen\xE2\x80\x9C neu laden";
 // After a load: the rule of lines stopped at a NUL byte in line `line`;
-// a file in which no line holds an "@".
+// a file in which no line holds an "@", `binary` if it is likely no text.
 std::string NulCutText(std::string_view file_name, std::uint64_t line);
-std::string NoAddressText(std::string_view file_name);
+std::string NoAddressText(std::string_view file_name, bool binary);
 // Asked before the domains replace the address file they came from.
 std::string ReplaceAddressFileText(std::string_view file_name);
 

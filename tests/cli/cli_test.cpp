@@ -517,8 +517,8 @@ TEST_F(CliTest, FileWithoutAnyAtIsNamed) {
                    "ELF\x02\x01\0\0x",
                    9),
        " steht keine Zeile mit \u201E@\u201C; sie enthält NUL-Zeichen, ist "
-       "also wohl keine Textdatei (ein Programm, ein Bild oder ein anderes "
-       "Archiv).\n"},
+       "also wohl keine Textdatei, sondern etwa ein Programm, ein Bild oder "
+       "ein anderes Archiv.\n"},
       {"leer.txt", "", nullptr},
   };
   for (const auto& row : rows) {

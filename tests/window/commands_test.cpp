@@ -519,6 +519,49 @@ TEST_F(CommandsTest, CardsLoadedAsLinesAreOfferedAsCards) {
   EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"a@firma.de"});
 }
 
+// A load without any "@" says so, naming a file that is likely no text;
+// after the NUL byte's box in the rule of lines.
+TEST_F(CommandsTest, LoadWithoutAnyAtIsNamed) {
+  const std::string names = File("namen.txt", "Anna Schmidt\r\nBernd\r\n");
+  const std::string program =
+      File("programm.bin", std::string("\x7F"
+                                       "ELF\x02\x01\0\0x\n",
+                                       10));
+  const std::string likely_no_text =
+      "; sie enthält NUL-Zeichen, ist also wohl keine Textdatei, sondern "
+      "etwa ein Programm, ein Bild oder ein anderes Archiv.";
+  const struct {
+    std::string file;
+    bool addresses;
+    Log log;
+  } rows[] = {
+      {names,
+       false,
+       {"run Adressdatei wird geladen", "show 2 Adressen",
+        "box In Datei " + names + " steht keine Zeile mit „@“."}},
+      {program,
+       true,
+       {"run Adressdatei wird geladen", "show 3 Adressen",
+        "box In Datei " + program + " steht keine Zeile mit „@“" +
+            likely_no_text}},
+      {program,
+       false,
+       {"run Adressdatei wird geladen", "show 1 Adresse",
+        "box Datei " + program +
+            " enthält in Zeile 1 ein NUL-Zeichen; der Rest der Datei wurde "
+            "nicht gelesen. Mit „Adressen erkennen“ wird sie ganz gelesen.",
+        "box In Datei " + program + " steht keine Zeile mit „@“" +
+            likely_no_text}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    commands_.SetAddressMode(row.addresses);
+    TakeLog();
+    commands_.LoadFiles({row.file});
+    EXPECT_EQ(TakeLog(), row.log);
+  }
+}
+
 TEST_F(CommandsTest, PasteReplacesAddressesAndCopyTakesRows) {
   commands_.Paste();  // nothing on the clipboard: nothing runs
   EXPECT_EQ(TakeLog(), Log{});

@@ -1,6 +1,8 @@
 #include "core/internal/base/byte_scan.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,5 +68,9 @@ LineBytes LineBytesOf(const char* block, std::size_t size) {
   return LineBytesOfPortable(block, size);
 }
 #endif
+
+bool BeginsBinary(const char* text, std::size_t size) {
+  return std::memchr(text, '\0', std::min(size, kBinaryProbeSize)) != nullptr;
+}
 
 }  // namespace core::internal

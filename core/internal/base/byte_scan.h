@@ -28,6 +28,13 @@ LineBytes LineBytesOfPortable(const char* block, std::size_t size);
 // How many LF bytes the `size` bytes at `text` hold.
 std::uint64_t CountLineFeeds(const char* text, std::size_t size);
 
+// How many first bytes of a text tell whether it is likely no text at all.
+constexpr std::size_t kBinaryProbeSize = 4096;
+
+// Whether a NUL byte stands among the first kBinaryProbeSize of the `size`
+// bytes at `text`, as in a program's, a picture's or an archive's.
+bool BeginsBinary(const char* text, std::size_t size);
+
 }  // namespace core::internal
 
 #endif  // DOMAINSAMMLER_CORE_INTERNAL_BASE_BYTE_SCAN_H_

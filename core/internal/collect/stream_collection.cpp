@@ -233,11 +233,9 @@ class StreamText {
   std::size_t Read(char* into, std::size_t size) {
     const std::size_t got =
         shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
-    // Both are looked for only until found: the first "@" comes soon in a
-    // file of addresses, and a binary file's NUL in its first chunk.
-    if (!read_any_ && got > 0) {
-      binary_ = std::memchr(into, '\0', got) != nullptr;
-    }
+    // The first "@" comes soon in a file of addresses: it is looked for only
+    // until found.
+    if (!read_any_ && got > 0) binary_ = BeginsBinary(into, got);
     read_any_ = read_any_ || got > 0;
     holds_at_ = holds_at_ || std::memchr(into, '@', got) != nullptr;
     return got;
