@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "core/failure.h"
 #include "core/internal/io/file_io_windows.h"
+#include "core/internal/io/save_signals.h"
 #include "core/line_files.h"
 #include "core/utf16.h"
 #include "tests/support/string_lists.h"
@@ -244,6 +246,55 @@ TEST_F(FileReplaceWindowsTest, KilledSaveLeavesNothing) {
         SaveLinesToFile(ListOf({"neu.de"}), target);
       },
       ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
+  EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
+}
+
+// Between two tries of a refused replace the new list is still marked to
+// go when its handle closes: a kill then leaves the old list alone.
+TEST_F(FileReplaceWindowsTest, SaveKilledBetweenTriesLeavesNothing) {
+  const test::TempDir dir("domainsammler-killed-retry",
+                          ::testing::internal::InDeathTestChild());
+  const std::string target = dir.File("Domänen.txt");
+  test::WriteBytes(target, "alt.de\r\n");
+  EXPECT_EXIT(
+      {
+        replace = FailingTimes(ERROR_SHARING_VIOLATION, 1);
+        Calls().sleep = [](DWORD) { TerminateProcess(GetCurrentProcess(), 7); };
+        SaveLinesToFile(ListOf({"neu.de"}), target);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
+  EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
+}
+
+// Ctrl+C between two tries undoes the save and ends the program at once,
+// before any further step of the save: the handler never hands the save
+// back to a program that the system then ends half-way through a rename.
+TEST_F(FileReplaceWindowsTest, CtrlCBetweenTriesEndsBeforeTheNextStep) {
+  const test::TempDir dir("domainsammler-ctrl-c-retry",
+                          ::testing::internal::InDeathTestChild());
+  const std::string target = dir.File("Domänen.txt");
+  test::WriteBytes(target, "alt.de\r\n");
+  static PHANDLER_ROUTINE handler = nullptr;
+  EXPECT_EXIT(
+      {
+        SaveSignalGuard::Enable();
+        Calls().set_console_ctrl_handler = [](PHANDLER_ROUTINE routine,
+                                              BOOL add) -> BOOL {
+          handler = add ? routine : nullptr;
+          return TRUE;
+        };
+        replace = FailingTimes(ERROR_SHARING_VIOLATION, 1);
+        // The system runs the handler on a thread of its own; had it
+        // returned, the save would go on.
+        Calls().sleep = [](DWORD) {
+          std::thread([] { handler(CTRL_C_EVENT); }).join();
+          ExitProcess(1);
+        };
+        SaveLinesToFile(ListOf({"neu.de"}), target);
+      },
+      ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
   EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
   EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
 }

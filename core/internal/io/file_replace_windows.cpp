@@ -160,19 +160,35 @@ class Sibling {
   // lists under names known here. Throws Failure::CannotCreate() where the
   // old list cannot be put back.
   bool Place(bool target_exists) {
-    {
-      const auto hold = signals_.HoldUndo();
-      if (!SetDeleteOnClose(file_.get(), false)) return false;
-      if (!file_.Close()) return false;
-    }
     return Retried([&] {
       // The undo waits until what lies where is registered again.
       const auto hold = signals_.HoldUndo();
-      return target_exists ? Replace() : MoveIn();
+      if (!Release()) return false;
+      if (target_exists ? Replace() : MoveIn()) return true;
+      const DWORD error = GetLastError();
+      Reclaim();  // for the wait before the next try
+      SetLastError(error);
+      return false;
     });
   }
 
  private:
+  // Takes the mark to be deleted off and closes the file, as a rename needs.
+  bool Release() {
+    if (!file_.valid()) return true;
+    return SetDeleteOnClose(file_.get(), false) && file_.Close();
+  }
+
+  // Opens the file again, marked to be deleted when closed, while it is
+  // still this save's.
+  void Reclaim() {
+    if (path_.empty()) return;
+    file_ =
+        Opened(CreateFileW(path_.c_str(), DELETE, FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file_.valid()) SetDeleteOnClose(file_.get(), true);
+  }
+
   bool Replace() {
     const std::wstring backup = RandomSiblingName(target_.path);
     if (Calls().replace_file(

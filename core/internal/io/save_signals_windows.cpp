@@ -24,24 +24,27 @@ std::string_view restore_bytes;
 
 BOOL WINAPI UndoSaveAndEnd(DWORD) {
   const std::lock_guard<std::recursive_mutex> lock(registered_mutex);
+  if (saving_thread == nullptr) return FALSE;  // the save has ended
   // The sibling is open with delete sharing: it goes once the program has
   // ended and closed it.
   if (!remove_path.empty()) DeleteFileW(remove_path.c_str());
+  // No step of the save may follow the undo, a rename least of all: the
+  // saver is held still and the lock stays taken until the process has
+  // ended. Held still, the saver may own the heap, so from here on nothing
+  // allocates. GetThreadContext() returns once the thread is really held.
+  SuspendThread(saving_thread);
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_CONTROL;
+  GetThreadContext(saving_thread, &context);
   if (restore_file != nullptr) {
-    // No write of the save may follow the undo; held still, the saver may
-    // own the heap, so the undo allocates nothing and the process ends here.
-    // GetThreadContext() returns once the thread is really held.
-    SuspendThread(saving_thread);
-    CONTEXT context{};
-    context.ContextFlags = CONTEXT_CONTROL;
-    GetThreadContext(saving_thread, &context);
     WriteAllAt(restore_file, restore_bytes);
     SetPosition(restore_file, restore_bytes.size());
     SetEndOfFile(restore_file);
     FlushFileBuffers(restore_file);
-    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   }
-  return FALSE;  // the system's own handler ends the program
+  // As the system's own handler would end it.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  for (;;) Sleep(INFINITE);
 }
 
 }  // namespace
