@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/internal/base/big_memory_windows.h"
 #include "core/utf16.h"
 #include "tests/support/desktop_locale.h"
 #include "tests/support/string_lists.h"
@@ -265,6 +266,32 @@ TEST_F(MainWindowTest, DesignedSizeKeepsDesignedPlaces) {
   GetClientRect(window_->hwnd(), &client);
   EXPECT_GE(client.right, 572);
   EXPECT_GE(client.bottom, 160);
+}
+
+// A system out of memory refuses the commit of a big array: "Button2" says
+// "Zu wenig Arbeitsspeicher" and both lists stay, where a fault on touch
+// would have ended the program.
+TEST_F(MainWindowTest, RefusedCommitSaysOutOfMemoryAndKeepsTheLists) {
+  Load(File("alt.txt", "a@alt.de\r\n"));
+  CollectAndSave(dir_.File("alt-domains.txt"));
+  std::string many;
+  for (int i = 0; i < 300000; ++i) {
+    many += "a@firma" + std::to_string(i) + ".de\r\n";
+  }
+  Load(File("viele.txt", many));
+  EXPECT_EQ(TextOf(Control(kAddressCountId)), L"300.000 Adressen");
+  const core::internal::VirtualAllocCall commit =
+      core::internal::BigMemoryCommit();
+  core::internal::BigMemoryCommit() = [](LPVOID, SIZE_T, DWORD,
+                                         DWORD) -> LPVOID {
+    SetLastError(ERROR_COMMITMENT_LIMIT);
+    return nullptr;
+  };
+  CollectAndSave(dir_.File("domains.txt"));
+  core::internal::BigMemoryCommit() = commit;
+  EXPECT_EQ(boxes_, std::vector<std::wstring>{L"Zu wenig Arbeitsspeicher."});
+  EXPECT_EQ(TextOf(Control(kAddressCountId)), L"300.000 Adressen");
+  EXPECT_EQ(Rows(kDomainsId).front(), L"alt.de");
 }
 
 // A workbook's rows, their cells joined by tabs, show the tabs as blanks

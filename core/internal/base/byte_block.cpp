@@ -3,13 +3,13 @@
 #include <new>
 #include <utility>
 
-#include "core/internal/base/huge_page_allocator.h"
+#include "core/internal/base/big_memory.h"
 
 namespace core::internal {
 
 ByteBlock::ByteBlock(std::size_t capacity) {
   if (capacity == 0) return;
-  data_ = static_cast<char*>(MapHugePages(capacity));
+  data_ = static_cast<char*>(AllocateBigMemory(capacity));
   capacity_ = capacity;
 }
 
@@ -24,7 +24,7 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
 }
 
 ByteBlock::~ByteBlock() {
-  if (data_ != nullptr) UnmapHugePages(data_, capacity_);
+  if (data_ != nullptr) FreeBigMemory(data_, capacity_);
 }
 
 }  // namespace core::internal

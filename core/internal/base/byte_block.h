@@ -5,8 +5,8 @@
 
 namespace core::internal {
 
-// One owned, uninitialised block of memory that never moves, mapped straight
-// from the system so that big blocks fault in as huge pages.
+// One owned block of memory that never moves, straight from the system
+// (AllocateBigMemory()).
 class ByteBlock {
  public:
   ByteBlock() = default;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/internal/base/huge_page_allocator.h"
+#include "core/internal/base/big_memory.h"
 
 namespace core::internal {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/internal/base/byte_block.h"
-#include "core/internal/base/huge_page_allocator.h"
+#include "core/internal/base/big_memory.h"
 #include "core/internal/base/prefetch.h"
 #include "core/internal/store/entry_arena.h"
 #include "core/internal/store/line_splitting.h"
