@@ -125,7 +125,12 @@ MainWindow::MainWindow(QWidget* parent)
           load);
   connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
           collect);
-  ui_->ListBox1->SetAcceptsPaste(true);
+  ui_->ListBox1->SetKind(window::ListKind::kAddresses);
+  ui_->ListBox1->setAccessibleName(QString::fromUtf8(window::kAddressesName));
+  ui_->ListBox2->setAccessibleName(QString::fromUtf8(window::kDomainsName));
+  ui_->ausnahmen->setAccessibleName(QString::fromUtf8(window::kExceptionsName));
+  ui_->Button1->setToolTip(QString::fromUtf8(window::kLoadTooltip));
+  ui_->Button2->setToolTip(QString::fromUtf8(window::kCollectTooltip));
   connect(ui_->ListBox1, &UniformListView::pasteRequested, this,
           [this] { commands_.Paste(); });
   for (const auto& [view, list] :

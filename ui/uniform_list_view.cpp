@@ -120,7 +120,8 @@ void UniformListView::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
     CopySelection();
     event->accept();
-  } else if (event == QKeySequence::Paste && accepts_paste_) {
+  } else if (event == QKeySequence::Paste &&
+             window::ListTakes(kind_, window::ListCommand::kPaste)) {
     emit pasteRequested();
     event->accept();
   } else {
@@ -129,23 +130,35 @@ void UniformListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void UniformListView::contextMenuEvent(QContextMenuEvent* event) {
+  static constexpr QKeySequence::StandardKey kKeys[] = {
+      QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll};
   QMenu menu(this);
-  QAction* copy = menu.addAction(QStringLiteral("Kopieren"), this,
-                                 &UniformListView::CopySelection);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setEnabled(selectionModel() != nullptr &&
-                   selectionModel()->hasSelection());
-  if (accepts_paste_) {
-    menu.addAction(QStringLiteral("Einfügen"), this,
-                   &UniformListView::pasteRequested)
-        ->setShortcut(QKeySequence::Paste);
+  const bool has_selection =
+      selectionModel() != nullptr && selectionModel()->hasSelection();
+  for (const window::ListMenuEntry& entry :
+       window::ListMenu(kind_, has_selection, RowCount() > 0)) {
+    if (entry.separated) menu.addSeparator();
+    QAction* action =
+        menu.addAction(QString::fromUtf8(entry.label), this,
+                       [this, command = entry.command] { Run(command); });
+    action->setShortcut(kKeys[static_cast<int>(entry.command)]);
+    action->setEnabled(entry.enabled);
   }
-  menu.addSeparator();
-  QAction* all = menu.addAction(QStringLiteral("Alles auswählen"), this,
-                                &QAbstractItemView::selectAll);
-  all->setShortcut(QKeySequence::SelectAll);
-  all->setEnabled(RowCount() > 0);
   menu.exec(event->globalPos());
+}
+
+void UniformListView::Run(window::ListCommand command) {
+  switch (command) {
+    case window::ListCommand::kCopy:
+      CopySelection();
+      break;
+    case window::ListCommand::kPaste:
+      emit pasteRequested();
+      break;
+    case window::ListCommand::kSelectAll:
+      selectAll();
+      break;
+  }
 }
 
 void UniformListView::CopySelection() {

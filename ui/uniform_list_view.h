@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "window/list_menu.h"
 #include "window/window_lists.h"
 
 // A single-column list whose rows all have one height, so that showing,
@@ -19,8 +20,9 @@ class UniformListView : public QAbstractItemView {
  public:
   explicit UniformListView(QWidget* parent = nullptr);
 
-  // Whether Ctrl+V and "Einfügen" ask for a paste (see pasteRequested()).
-  void SetAcceptsPaste(bool accepts) { accepts_paste_ = accepts; }
+  // Which list it shows, and so what its menu and keys offer: the address
+  // list asks for a paste (see pasteRequested()).
+  void SetKind(window::ListKind kind) { kind_ = kind; }
 
   // Asks for the selected rows to be copied (see copyRequested()).
   void CopySelection();
@@ -65,9 +67,10 @@ class UniformListView : public QAbstractItemView {
   QModelIndex IndexOfRow(int row) const;
   // The row under viewport height `y`, clamped to the list.
   int RowAt(int y) const;
+  void Run(window::ListCommand command);
 
   int row_height_ = 1;
-  bool accepts_paste_ = false;
+  window::ListKind kind_ = window::ListKind::kDomains;
   QString typed_;  // the prefix typed so far
   QElapsedTimer since_typed_;
 };

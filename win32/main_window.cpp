@@ -14,6 +14,7 @@
 #include "win32/background_work.h"
 #include "win32/clipboard.h"
 #include "win32/system_dialogs.h"
+#include "window/list_menu.h"
 #include "window/placement.h"
 #include "window/start_up.h"
 
@@ -23,7 +24,8 @@ namespace {
 constexpr UINT kLoadSoonMessage = WM_APP + 1;
 // How long a save may go on once Windows ends the session.
 constexpr std::chrono::milliseconds kSaveGraceOnSessionEnd{2000};
-enum MenuCommand : int { kCopyCommand = 201, kPasteCommand, kSelectAllCommand };
+// The context menu's items, one a list command.
+constexpr int kFirstMenuCommand = 201;
 
 int DpiOf(HWND window) { return static_cast<int>(GetDpiForWindow(window)); }
 
@@ -124,11 +126,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   // In tab order.
-  addresses_ = std::make_unique<ListView>(hwnd_, kAddressesId, L"Adressen",
-                                          lists().addresses(), 0);
+  addresses_ = std::make_unique<ListView>(
+      hwnd_, kAddressesId, core::Widen(window::kAddressesName).c_str(),
+      lists().addresses(), 0);
   domains_ = std::make_unique<ListView>(
-      hwnd_, kDomainsId, L"Domains", lists().domains(),
-      commands_.CutLength(window::ListId::kDomains), true);
+      hwnd_, kDomainsId, core::Widen(window::kDomainsName).c_str(),
+      lists().domains(), commands_.CutLength(window::ListId::kDomains), true);
   load_ = CreateChild(hwnd_, L"BUTTON", L"laden", WS_TABSTOP | BS_PUSHBUTTON,
                       kLoadId);
   collect_ = CreateChild(hwnd_, L"BUTTON", L"Button2",
@@ -154,16 +157,19 @@ void MainWindow::CreateControls() {
   domain_count_ =
       CreateChild(hwnd_, L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
                   kDomainCountId);
-  NameForScreenReaders(addresses_->hwnd(), L"Adressen");
-  NameForScreenReaders(domains_->hwnd(), L"Domains");
-  NameForScreenReaders(exceptions_, L"Ausnahmen");
+  NameForScreenReaders(addresses_->hwnd(),
+                       core::Widen(window::kAddressesName).c_str());
+  NameForScreenReaders(domains_->hwnd(),
+                       core::Widen(window::kDomainsName).c_str());
+  NameForScreenReaders(exceptions_,
+                       core::Widen(window::kExceptionsName).c_str());
   tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
-  AddTooltip(tooltip_, hwnd_, load_, L"Adressdatei laden (Strg+O)");
+  AddTooltip(tooltip_, hwnd_, load_, core::Widen(window::kLoadTooltip).c_str());
   AddTooltip(tooltip_, hwnd_, collect_,
-             L"Domains sammeln und speichern (Strg+S)");
+             core::Widen(window::kCollectTooltip).c_str());
   const std::wstring address_mode_tip =
       core::Widen(window::AddressModeTooltip());
   const std::wstring free_mail_tip = core::Widen(window::FreeMailTooltip());
@@ -320,21 +326,33 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
   LRESULT result = 0;
   if (view->OnNotify(header, result)) return result;
   if (header.code != LVN_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return 0;
-  switch (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey) {
-    case 'A':
-      view->SelectAll();
+  const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+  // Strg+Einfg copies too, as everywhere on Windows.
+  const std::optional<window::ListCommand> command =
+      key == VK_INSERT
+          ? window::ListCommand::kCopy
+          : window::ListCommandOfKey(KindOf(*view), static_cast<char>(key));
+  if (command) RunListCommand(*view, *command);
+  return 0;
+}
+
+window::ListKind MainWindow::KindOf(const ListView& view) const {
+  return &view == addresses_.get() ? window::ListKind::kAddresses
+                                   : window::ListKind::kDomains;
+}
+
+void MainWindow::RunListCommand(ListView& view, window::ListCommand command) {
+  switch (command) {
+    case window::ListCommand::kCopy:
+      CopyRows(view);
       break;
-    case 'C':
-    case VK_INSERT:
-      CopyRows(*view);
+    case window::ListCommand::kPaste:
+      commands_.Paste();
       break;
-    case 'V':
-      if (view == addresses_.get()) commands_.Paste();
-      break;
-    default:
+    case window::ListCommand::kSelectAll:
+      view.SelectAll();
       break;
   }
-  return 0;
 }
 
 void MainWindow::ShowContextMenu(ListView& view, LPARAM at) {
@@ -344,29 +362,22 @@ void MainWindow::ShowContextMenu(ListView& view, LPARAM at) {
     ClientToScreen(view.hwnd(), &where);
   }
   const HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING | (view.HasSelection() ? 0 : MF_GRAYED),
-              kCopyCommand, L"Kopieren\tStrg+C");
-  if (&view == addresses_.get()) {
-    AppendMenuW(menu, MF_STRING, kPasteCommand, L"Einfügen\tStrg+V");
+  const std::vector<window::ListMenuEntry> entries = window::ListMenu(
+      KindOf(view), view.HasSelection(), view.list().Count() > 0);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const window::ListMenuEntry& entry = entries[i];
+    if (entry.separated) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    const std::wstring label =
+        core::Widen(std::string(entry.label) + "\t" + entry.keys);
+    AppendMenuW(menu, MF_STRING | (entry.enabled ? 0 : MF_GRAYED),
+                kFirstMenuCommand + i, label.c_str());
   }
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING | (view.list().Count() > 0 ? 0 : MF_GRAYED),
-              kSelectAllCommand, L"Alles auswählen\tStrg+A");
   const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                     where.x, where.y, 0, hwnd_, nullptr);
   DestroyMenu(menu);
-  switch (chosen) {
-    case kCopyCommand:
-      CopyRows(view);
-      break;
-    case kPasteCommand:
-      commands_.Paste();
-      break;
-    case kSelectAllCommand:
-      view.SelectAll();
-      break;
-    default:
-      break;
+  if (chosen >= kFirstMenuCommand &&
+      static_cast<std::size_t>(chosen - kFirstMenuCommand) < entries.size()) {
+    RunListCommand(view, entries[chosen - kFirstMenuCommand].command);
   }
 }
 

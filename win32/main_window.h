@@ -13,6 +13,7 @@
 
 #include "win32/list_view.h"
 #include "window/commands.h"
+#include "window/list_menu.h"
 
 namespace win32 {
 
@@ -69,6 +70,8 @@ class MainWindow : private window::WindowPort {
   bool OnActivate(WPARAM w);
   bool OnHandOver(const COPYDATASTRUCT& data);
   void ShowContextMenu(ListView& view, LPARAM at);
+  window::ListKind KindOf(const ListView& view) const;
+  void RunListCommand(ListView& view, window::ListCommand command);
   void CopyRows(const ListView& view);
 
   // window::WindowPort:

@@ -27,6 +27,15 @@ enum class ProgressUnit { kBytes, kLines, kNone };
 std::string ProgressText(ProgressUnit unit, std::uint64_t done,
                          std::uint64_t total);
 
+// The buttons' tooltips, and the names that screen readers give the lists
+// and the exceptions field.
+inline constexpr char kLoadTooltip[] = "Adressdatei laden (Strg+O)";
+inline constexpr char kCollectTooltip[] =
+    "Domains sammeln und speichern (Strg+S)";
+inline constexpr char kAddressesName[] = "Adressen";
+inline constexpr char kDomainsName[] = "Domains";
+inline constexpr char kExceptionsName[] = "Ausnahmen";
+
 // The check boxes below the exceptions field; "&" marks the Alt key.
 inline constexpr char kAddressModeLabel[] = "&Adressen erkennen";
 inline constexpr char kFreeMailLabel[] = "&Freemail auslassen";

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QObject>
 #include <QProcess>
@@ -58,6 +59,7 @@ class MainWindowTest : public QObject {
   void LoadShowsLinesOfTypedFile();
   void CancelledOpenChangesNothing();
   void CollectShowsSortedDomainsAndSavesThem();
+  void ContextMenusOfferWhatEachListTakes();
   void CancelledSaveKeepsDomainsForNextSave();
   void SecondFileMergesIntoCollectedDomains();
   void MissingFileIsReportedAndListStays();
@@ -424,6 +426,45 @@ void MainWindowTest::CollectShowsSortedDomainsAndSavesThem() {
               .data(Qt::ToolTipRole)
               .toString()
               .contains(QStringLiteral("Jede geladene Liste zählt einmal")));
+}
+
+// Each list's context menu offers what it takes; "Alles auswählen" selects
+// every row.
+void MainWindowTest::ContextMenusOfferWhatEachListTakes() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@b.de\r\nc@d.de\r\n"));
+  const struct {
+    const char* view;
+    QStringList offered;  // "!" after an entry that is greyed
+  } rows[] = {
+      {"ListBox1",
+       {QStringLiteral("Kopieren!"), QStringLiteral("Einfügen"),
+        QStringLiteral("Alles auswählen")}},
+      {"ListBox2",
+       {QStringLiteral("Kopieren!"), QStringLiteral("Alles auswählen!")}},
+  };
+  for (const auto& row : rows) {
+    auto* view = window_->findChild<QAbstractItemView*>(row.view);
+    QStringList offered;
+    test::OnNextDialog<QMenu>([&offered](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        offered << action->text() + (action->isEnabled() ? "" : "!");
+        if (action->text() == QStringLiteral("Alles auswählen")) {
+          action->trigger();
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view, &event);
+    QCOMPARE(offered, row.offered);
+  }
+  QCOMPARE(window_->findChild<QAbstractItemView*>("ListBox1")
+               ->selectionModel()
+               ->selectedRows()
+               .size(),
+           2);
 }
 
 void MainWindowTest::CancelledSaveKeepsDomainsForNextSave() {

@@ -356,7 +356,8 @@ TEST_F(MainWindowTest, FailuresShowBoxesAndListsStay) {
 }
 
 // Strg+A and Strg+C put the rows on the clipboard as Windows text, one a
-// line; Strg+V in the address list replaces it with the clipboard's text.
+// line; Strg+V in the address list replaces it with the clipboard's text,
+// and in the domains does nothing.
 TEST_F(MainWindowTest, CopyAndPasteGoThroughTheClipboard) {
   Load(File("a.txt",
             "a@b.de\nGr\xFC\xDF"
@@ -389,6 +390,13 @@ TEST_F(MainWindowTest, CopyAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(Entries(window_->lists().addresses()),
             (Lines{"x@\xC3\xA4.de", "y@z.de"}));
   EXPECT_EQ(TextOf(Control(kAddressCountId)), L"2 Adressen");
+  // The domains take no paste.
+  Load(File("b.txt", "a@b.de\n"));
+  {
+    const CtrlHeld ctrl;
+    Key(kDomainsId, 'V');
+  }
+  EXPECT_EQ(Entries(window_->lists().addresses()), Lines{"a@b.de"});
 }
 
 // Strg+O and Enter on a focused button run the commands; typed letters
