@@ -17,6 +17,7 @@
 #include "core/internal/base/out_of_memory.h"
 #include "core/internal/base/prefetch.h"
 #include "core/internal/base/utf16_text.h"
+#include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/io/file_replace.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "core/internal/base/windows_1252.h"
+#include "core/internal/base/utf8.h"
 #include "core/utf16.h"
 
 namespace core {

@@ -29,7 +29,6 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
-#include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/known_domains.h"
 #include "core/internal/collect/stream_collection.h"
 #include "core/internal/collect/text_collection.h"

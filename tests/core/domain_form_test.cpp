@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/internal/base/punycode.h"
-#include "core/internal/base/windows_1252.h"
+#include "core/internal/base/utf8.h"
 
 #ifdef DOMAINSAMMLER_TEST_ICU
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "core/internal/base/utf16_text.h"
 
-#include "core/internal/base/windows_1252.h"
+#include "core/internal/base/utf8.h"
 
 namespace core::internal {
 namespace {

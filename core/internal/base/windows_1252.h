@@ -1,27 +1,15 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_BASE_WINDOWS_1252_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_BASE_WINDOWS_1252_H_
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace core::internal {
 
-// The code point that begins `text`, and its length in bytes; length 0
-// when the bytes there are not valid UTF-8 or `text` is empty.
-struct Decoded {
-  char32_t code_point = 0;
-  std::size_t length = 0;
-};
-Decoded DecodeUtf8(std::string_view text);
-
 // The character `byte` stands for in Windows-1252; the five bytes that code
 // page leaves out read as the control codes Latin-1 has there.
 char32_t Windows1252Character(unsigned char byte);
-
-// Appends `code_point`, at most 0x10FFFF, to `to` in UTF-8.
-void AppendUtf8(char32_t code_point, std::string& to);
 
 // The characters of `text`: a complete, valid UTF-8 sequence where there is
 // one, else a byte read as Windows-1252.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/internal/base/unicode_data.h"
+#include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/known_domains.h"
 

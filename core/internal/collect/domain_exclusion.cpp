@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/domain_form.h"
 #include "core/internal/collect/known_domains.h"

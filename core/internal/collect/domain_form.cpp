@@ -5,6 +5,7 @@
 
 #include "core/internal/base/punycode.h"
 #include "core/internal/base/unicode_data.h"
+#include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
 
 namespace core::internal {

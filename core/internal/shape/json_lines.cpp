@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/internal/base/windows_1252.h"
+#include "core/internal/base/utf8.h"
 #include "core/internal/shape/record_readers.h"
 #include "core/internal/sheet/cell_text.h"
 

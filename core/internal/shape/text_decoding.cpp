@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/sheet/cell_text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/internal/base/windows_1252.h"
+#include "core/internal/base/utf8.h"
 #include "core/internal/sheet/cell_text.h"
 
 namespace core::internal {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/failure.h"
-#include "core/internal/base/windows_1252.h"
+#include "core/internal/base/utf8.h"
 #include "core/internal/io/file_io.h"
 
 namespace core::internal {
