@@ -13,14 +13,6 @@
 
 namespace core {
 
-std::optional<std::string> ExtractDomain(std::string_view line) {
-  const std::optional<std::string_view> raw = internal::RawDomainOf(line);
-  if (!raw) return std::nullopt;
-  std::string domain(raw->size(), '\0');
-  internal::FoldDomainInto(*raw, domain.data());
-  return domain;
-}
-
 void CollectDomains(const StringList& addresses, std::string_view exceptions,
                     StringList& result, const CollectOptions& options) {
   CollectDomains(addresses, exceptions, result, Progress(), options);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/collect_options.h"
-#include "core/internal/collect/domain_rule.h"
 #include "core/native_file.h"
 #include "core/progress.h"
 #include "core/string_list.h"
@@ -23,12 +22,7 @@ inline constexpr std::string_view kDefaultExceptions =
     "example.com gmx.de web.de";
 
 // The most bytes of a line that make up its domain.
-inline constexpr std::size_t kMaxDomainLength = internal::kMaxDomainLength;
-
-// The domain of an address line: the at most kMaxDomainLength bytes behind
-// its first "@", with ASCII letters folded to lower case; nullopt when the
-// line holds no "@". The domain may be empty.
-std::optional<std::string> ExtractDomain(std::string_view line);
+inline constexpr std::size_t kMaxDomainLength = 255;
 
 // Adds to `result` the domain of every line of `addresses` that `exceptions`
 // does not hold as a substring and `result` does not hold yet; or, as

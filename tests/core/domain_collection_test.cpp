@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/internal/collect/domain_rule.h"
 #include "core/line_files.h"
 #include "tests/support/string_lists.h"
 
@@ -29,6 +30,16 @@ StringList LoadedListOf(const Lines& lines) {
   StringList list;
   LoadLinesFromText(list, text);
   return list;
+}
+
+// The domain of one address line by the rule every collecting path
+// follows.
+std::optional<std::string> ExtractDomain(std::string_view line) {
+  const std::optional<std::string_view> raw = internal::RawDomainOf(line);
+  if (!raw) return std::nullopt;
+  std::string domain(raw->size(), '\0');
+  internal::FoldDomainInto(*raw, domain.data());
+  return domain;
 }
 
 struct ExtractCase {

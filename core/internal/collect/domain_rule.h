@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/domain_collection.h"
 #include "core/internal/store/fold_hash.h"
 
 namespace core::internal {
@@ -17,7 +18,7 @@ namespace core::internal {
 // lines or over a stream, cuts with DomainBehindAt() and folds with
 // FoldDomainInto().
 
-inline constexpr std::size_t kMaxDomainLength = 255;
+inline constexpr std::size_t kMaxDomainLength = core::kMaxDomainLength;
 
 // The raw domain of a line whose first "@" stands right before `behind_at`
 // and which ends at `line_end`.
