@@ -76,7 +76,11 @@ TEST_F(SaveSignalsWindowsTest, EventPutsOldBytesBack) {
   EXPECT_EXIT(
       {
         SaveSignalGuard guard;
-        const UniqueFile file = OpenForUpdate(path);
+        // Shared for writing with the undo's own handle.
+        const UniqueFile file(CreateFileW(
+            WidenName(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr));
         const UniqueFile undo(ReOpenFile(
             file.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
         const std::string old = "old.de\r\n";

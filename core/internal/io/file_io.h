@@ -50,9 +50,6 @@ UniqueFile OpenToRead(const std::string& path);
 // nullopt where it does or the name has none.
 std::optional<std::string> MissingFolderOf(const std::string& path);
 
-// Opens the existing regular file `path` for reading and writing.
-UniqueFile OpenForUpdate(const std::string& path);
-
 // A NUL byte ends the text of a file. Whether what follows it is read all
 // the same, and left unused: a pipe's or a socket's writer is cut off
 // unless it is read to the end, while a file or a device (say /dev/zero)

@@ -14,6 +14,9 @@ namespace core::internal {
 // `mode`, without waiting: a pipe that no program reads fails (ENXIO).
 UniqueFile OpenForWriting(const std::string& path, int flags, mode_t mode);
 
+// Opens the existing regular file `path` for reading and writing.
+UniqueFile OpenForUpdate(const std::string& path);
+
 // Opens the folder `path`, for fsync() or as a base for new files.
 UniqueFile OpenFolder(const std::string& path);
 

@@ -196,14 +196,6 @@ UniqueFile OpenForReading(const std::string& path) {
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-UniqueFile OpenForUpdate(const std::string& path) {
-  // Shared for writing with the undo's own handle (see SaveSignalGuard).
-  return Opened(CreateFileW(SystemPath(path).c_str(),
-                            GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 bool ReadOnPastTextEnd(NativeFile file) { return IsPipe(file); }
 
 std::optional<std::uint64_t> RegularFileSize(NativeFile file) {
