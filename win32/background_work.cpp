@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/native_file.h"
+#include "core/line_files.h"
 #include "core/utf16.h"
 
 namespace win32 {

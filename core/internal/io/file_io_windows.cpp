@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/internal/io/file_io.h"
+#include "core/line_files.h"
 #include "core/progress.h"
 #include "core/utf16.h"
 
