@@ -19,7 +19,7 @@
 
 #include "core/utf16.h"
 #include "win32/main_window.h"
-#include "win32/system_dialogs.h"
+#include "win32/dialog_answers.h"
 
 namespace {
 

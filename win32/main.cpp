@@ -11,9 +11,9 @@
 
 #include "core/line_files.h"
 #include "core/utf16.h"
+#include "win32/application_title.h"
 #include "win32/main_window.h"
 #include "win32/single_instance.h"
-#include "win32/system_dialogs.h"
 #include "window/start_up.h"
 
 namespace {

@@ -8,34 +8,16 @@
 #include <vector>
 
 #include "core/utf16.h"
-#include "window/start_up.h"
+#include "win32/application_title.h"
+#include "win32/dialog_answers.h"
 
 namespace win32 {
-namespace {
-
-FileAnswer file_answer;
-FailureAnswer failure_answer;
-QuestionAnswer question_answer;
-
-}  // namespace
-
-void AnswerFileDialogsWith(FileAnswer answer) {
-  file_answer = std::move(answer);
-}
-
-void AnswerFailureBoxesWith(FailureAnswer answer) {
-  failure_answer = std::move(answer);
-}
-
-void AnswerQuestionsWith(QuestionAnswer answer) {
-  question_answer = std::move(answer);
-}
 
 std::optional<window::FileChoice> ChooseFile(
     HWND owner, const window::FileQuestion& question) {
   const bool open = question.kind == window::FileQuestion::Kind::kOpen;
-  if (file_answer) {
-    return file_answer(open ? FileDialogKind::kOpen : FileDialogKind::kSave);
+  if (const FileAnswer& answer = FileDialogAnswer()) {
+    return answer(open ? FileDialogKind::kOpen : FileDialogKind::kSave);
   }
   // Long enough for the longest path the system takes.
   std::vector<wchar_t> name(32768, L'\0');
@@ -78,29 +60,23 @@ std::optional<window::FileChoice> ChooseFile(
       dialog.nFilterIndex > 0 ? dialog.nFilterIndex - 1 : 0};
 }
 
-std::wstring ApplicationTitle() {
-  std::vector<wchar_t> path(32768, L'\0');
-  GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  return core::Widen(window::ApplicationTitle(core::Narrow(path.data())));
-}
-
 void ShowFailure(HWND owner, const core::Failure& failure) {
   const std::wstring text = core::Widen(failure.ForDisplay());
-  if (failure_answer) return failure_answer(text);
+  if (const FailureAnswer& answer = FailureBoxAnswer()) return answer(text);
   MessageBoxW(owner, text.c_str(), ApplicationTitle().c_str(),
               MB_OK | MB_ICONERROR);
 }
 
 bool Confirm(HWND owner, const std::string& question) {
   const std::wstring text = core::Widen(question);
-  if (question_answer) return question_answer(text);
+  if (const QuestionAnswer& answer = QuestionAnswerer()) return answer(text);
   return MessageBoxW(owner, text.c_str(), ApplicationTitle().c_str(),
                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 bool Offer(HWND owner, const std::string& text, const std::string& action) {
   const std::wstring content = core::Widen(text);
-  if (question_answer) return question_answer(content);
+  if (const QuestionAnswer& answer = QuestionAnswerer()) return answer(content);
   constexpr int kActionId = 100;
   constexpr int kCancelId = 101;
   const std::wstring action_text = core::Widen(action);

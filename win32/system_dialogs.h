@@ -3,29 +3,21 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/failure.h"
 #include "window/commands.h"
 
-// The system's own dialogs that the window shows: the file dialogs and the
-// failure box. Tests answer them through the seams below instead of the
-// user.
+// The system's own dialogs that the window shows: the file dialogs, the
+// failure box and the questions. Tests answer them instead of the user
+// (dialog_answers.h).
 namespace win32 {
-
-enum class FileDialogKind { kOpen, kSave };
 
 // Shows the open or save dialog over `owner` that `question` describes
 // (see window::WindowPort::ChooseFile()).
 std::optional<window::FileChoice> ChooseFile(
     HWND owner, const window::FileQuestion& question);
-
-// The caption of failure boxes and of the task-bar entry: the executable's
-// file name without its folder and without everything from its first "."
-// on, lower case but for the first character.
-std::wstring ApplicationTitle();
 
 // Shows `failure` in a box with an error icon, the application title as
 // its caption and one OK button; returns when the user closes it.
@@ -39,17 +31,6 @@ bool Confirm(HWND owner, const std::string& question);
 // the buttons `action`, chosen at first, and "Abbrechen"; true for
 // `action`.
 bool Offer(HWND owner, const std::string& text, const std::string& action);
-
-// Test seams: what answers the next file dialogs, failure boxes and
-// questions (Confirm(), Offer()) instead of the user. An empty function
-// puts the system's dialog back.
-using FileAnswer =
-    std::function<std::optional<window::FileChoice>(FileDialogKind)>;
-void AnswerFileDialogsWith(FileAnswer answer);
-using FailureAnswer = std::function<void(const std::wstring& text)>;
-void AnswerFailureBoxesWith(FailureAnswer answer);
-using QuestionAnswer = std::function<bool(const std::wstring& question)>;
-void AnswerQuestionsWith(QuestionAnswer answer);
 
 }  // namespace win32
 

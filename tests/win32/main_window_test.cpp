@@ -22,8 +22,8 @@
 #include "tests/support/desktop_locale.h"
 #include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
+#include "win32/dialog_answers.h"
 #include "win32/single_instance.h"
-#include "win32/system_dialogs.h"
 
 // Drives the real Win32 window through its controls' messages, as the
 // system sends them when a user clicks and types; the file dialogs and
