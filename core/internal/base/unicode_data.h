@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The Unicode data that domain names need, generated at build time from the
-// Unicode Character Database (core/data/unicode_tables.py): the same tables
+// Unicode Character Database (core/generators/unicode_tables.py): the same tables
 // on every system.
 namespace core::internal::unicode {
 

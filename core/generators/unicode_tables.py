@@ -256,7 +256,7 @@ def main():
         version = re.search(r"Version (\d+\.\d+\.\d+)", readme.read())
 
     text = [
-        "// Made by core/data/unicode_tables.py from the Unicode Character\n"
+        "// Made by core/generators/unicode_tables.py from the Unicode Character\n"
         "// Database %s in %s.\n" % (version.group(1) if version else "",
                                      ucd_dir),
         "#include \"core/internal/base/unicode_data.h\"\n\n"

@@ -54,7 +54,7 @@ as_array(kTopLevelDomains ${tlds})
 set(tld_array "${array}")
 as_array(kFreeMailDomains ${free_mail})
 file(WRITE ${OUT}.new
-"// Made by core/data/known_domains.cmake from ${PSL} and ${FREE_MAIL}.
+"// Made by core/generators/known_domains.cmake from ${PSL} and ${FREE_MAIL}.
 #include \"core/internal/collect/known_domains.h\"
 
 namespace core::internal {
