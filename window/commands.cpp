@@ -79,11 +79,12 @@ void Commands::Run(const std::function<void()>& command) {
   }
 }
 
-bool Commands::RunWork(const std::string& label, ProgressUnit unit,
-                       const ListWork& work, std::optional<ListId> changed) {
+bool Commands::RunWork(WorkKind kind, const std::string& label,
+                       ProgressUnit unit, const ListWork& work,
+                       std::optional<ListId> changed) {
   if (close_requested_) return false;
   {
-    WorkState state(label, unit, work.run);
+    WorkState state(kind, label, unit, work.run);
     running_ = &state;
     struct Done {
       ~Done() { running = nullptr; }
@@ -164,7 +165,8 @@ void Commands::EndHandOverLoad() {
 }
 
 bool Commands::LoadNow(const std::vector<std::string>& file_names) {
-  if (!RunWork(file_names.size() == 1 ? "Adressdatei wird geladen"
+  if (!RunWork(WorkKind::kLoad,
+               file_names.size() == 1 ? "Adressdatei wird geladen"
                                       : "Adressdateien werden geladen",
                ProgressUnit::kBytes,
                lists_.LoadFiles(file_names, options_.addresses),
@@ -231,8 +233,9 @@ void Commands::Paste() {
   Run([this] {
     std::optional<std::string> text = port_.ClipboardText();
     if (!text) return;
-    if (RunWork("Adressen werden eingefügt", ProgressUnit::kNone,
-                lists_.LoadText(std::move(*text)), ListId::kAddresses)) {
+    if (RunWork(WorkKind::kPaste, "Adressen werden eingefügt",
+                ProgressUnit::kNone, lists_.LoadText(std::move(*text)),
+                ListId::kAddresses)) {
       join_until_ = {};
     }
   });
@@ -241,7 +244,7 @@ void Commands::Paste() {
 void Commands::Copy(ListId id, std::vector<RowRange> rows) {
   if (rows.empty()) return;
   Run([this, id, &rows] {
-    RunWork("Auswahl wird kopiert", ProgressUnit::kLines,
+    RunWork(WorkKind::kCopy, "Auswahl wird kopiert", ProgressUnit::kLines,
             lists_.Copy(list(id), std::move(rows), kClipboardLineEnd,
                         [this](std::string text) {
                           return port_.PrepareClipboard(std::move(text));
@@ -264,15 +267,16 @@ void Commands::CollectAndSave() {
         port_.ShowFailure(core::Failure(IgnoredExceptionsText(ignored)));
       }
     }
-    if (!RunWork("Domains werden gesammelt", ProgressUnit::kLines,
-                 lists_.Collect(exceptions, options_), ListId::kDomains)) {
+    if (!RunWork(WorkKind::kCollect, "Domains werden gesammelt",
+                 ProgressUnit::kLines, lists_.Collect(exceptions, options_),
+                 ListId::kDomains)) {
       return;  // stopped: nothing added, nothing saved
     }
     const std::optional<FileChoice> chosen = ChooseSaveFile();
     if (!chosen) return;
     // In the background too: a pipe or a slow device must not freeze the
     // window, and waiting on one can be stopped.
-    RunWork(kSaving, ProgressUnit::kNone,
+    RunWork(WorkKind::kSave, kSaving, ProgressUnit::kNone,
             lists_.Save(chosen->path, chosen->filter == 1
                                           ? core::DomainFormat::kCsvCounted
                                           : core::DomainFormat::kDomains));
@@ -301,7 +305,7 @@ std::optional<FileChoice> Commands::ChooseSaveFile() {
 }
 
 bool Commands::saving() const {
-  return running_ != nullptr && running_->label() == kSaving;
+  return running_ != nullptr && running_->kind() == WorkKind::kSave;
 }
 
 bool Commands::MayClose() {

@@ -179,7 +179,7 @@ class Commands {
   std::optional<FileChoice> ChooseSaveFile();
   // Runs `work`, then, unless the user stopped it, applies it to `changed`;
   // false when stopped.
-  bool RunWork(const std::string& label, ProgressUnit unit,
+  bool RunWork(WorkKind kind, const std::string& label, ProgressUnit unit,
                const ListWork& work,
                std::optional<ListId> changed = std::nullopt);
 

@@ -10,8 +10,12 @@ std::chrono::milliseconds dialog_delay_setting{1000};
 
 }  // namespace
 
-WorkState::WorkState(std::string label, ProgressUnit unit, Work work)
-    : label_(std::move(label)), unit_(unit), work_(std::move(work)) {}
+WorkState::WorkState(WorkKind kind, std::string label, ProgressUnit unit,
+                     Work work)
+    : kind_(kind),
+      label_(std::move(label)),
+      unit_(unit),
+      work_(std::move(work)) {}
 
 void WorkState::Run() {
   try {

@@ -14,6 +14,10 @@
 
 namespace window {
 
+// What a piece of work does, where the rules differ by it: a running save
+// is waited for before the session ends.
+enum class WorkKind { kLoad, kPaste, kCopy, kCollect, kSave };
+
 // One long operation, shared between its worker thread and the window that
 // waits for it, and what its progress dialog shows: how far it has got,
 // whether the user asked it to stop, and how it ended. The worker calls
@@ -25,7 +29,7 @@ class WorkState {
 
   // `label` (UTF-8) says what is being done and names the progress dialog;
   // `unit` is what progress counts.
-  WorkState(std::string label, ProgressUnit unit, Work work);
+  WorkState(WorkKind kind, std::string label, ProgressUnit unit, Work work);
 
   // Runs the work on the calling thread, the worker's; keeps what it throws
   // for Outcome().
@@ -36,6 +40,7 @@ class WorkState {
   bool cancelled() const { return cancelled_; }
   bool finished() const { return finished_; }
 
+  WorkKind kind() const { return kind_; }
   const std::string& label() const { return label_; }
 
   // Whether the progress dialog shows, once the work has run for `running`:
@@ -59,6 +64,7 @@ class WorkState {
   bool Outcome() const;
 
  private:
+  WorkKind kind_;
   std::string label_;
   ProgressUnit unit_;
   Work work_;

@@ -111,7 +111,8 @@ namespace {
 // and what its progress dialog says meanwhile.
 TEST(WorkStateTest, TellsProgressAndHowWorkEnded) {
   WorkState* shown = nullptr;
-  WorkState counted("Domains werden gesammelt", ProgressUnit::kLines,
+  WorkState counted(WorkKind::kCollect, "Domains werden gesammelt",
+                    ProgressUnit::kLines,
                     [&shown](const core::Progress& progress) {
                       progress(1234, 5678);
                       EXPECT_EQ(shown->Text(),
@@ -124,13 +125,14 @@ TEST(WorkStateTest, TellsProgressAndHowWorkEnded) {
   EXPECT_TRUE(counted.finished());
   EXPECT_TRUE(counted.Outcome());
 
-  WorkState uncounted("Domains werden gespeichert", ProgressUnit::kNone,
+  WorkState uncounted(WorkKind::kSave, "Domains werden gespeichert",
+                      ProgressUnit::kNone,
                       [](const core::Progress& progress) { progress(1, 2); });
   uncounted.Run();
   EXPECT_EQ(uncounted.Thousandths(), std::nullopt);
   EXPECT_EQ(uncounted.Text(), "Domains werden gespeichert \xE2\x80\xA6");
 
-  WorkState stopped("", ProgressUnit::kNone,
+  WorkState stopped(WorkKind::kLoad, "", ProgressUnit::kNone,
                     [](const core::Progress& progress) {
                       if (!progress(0, 0)) throw core::Cancelled();
                     });
@@ -138,9 +140,9 @@ TEST(WorkStateTest, TellsProgressAndHowWorkEnded) {
   stopped.Run();
   EXPECT_FALSE(stopped.Outcome());
 
-  WorkState failed("", ProgressUnit::kNone, [](const core::Progress&) {
-    throw core::Failure("kaputt");
-  });
+  WorkState failed(
+      WorkKind::kLoad, "", ProgressUnit::kNone,
+      [](const core::Progress&) { throw core::Failure("kaputt"); });
   failed.Run();
   EXPECT_EQ(FailureOf([&] { failed.Outcome(); }), "kaputt");
 }
@@ -148,7 +150,8 @@ TEST(WorkStateTest, TellsProgressAndHowWorkEnded) {
 // The progress dialog shows only once work has run a while, and never once
 // the user has stopped it.
 TEST(WorkStateTest, DialogShowsAfterADelayUnlessStopped) {
-  WorkState work("", ProgressUnit::kNone, [](const core::Progress&) {});
+  WorkState work(WorkKind::kLoad, "", ProgressUnit::kNone,
+                 [](const core::Progress&) {});
   const auto delay = WorkState::dialog_delay();
   EXPECT_FALSE(work.ShowsDialog(delay - std::chrono::milliseconds(1)));
   EXPECT_TRUE(work.ShowsDialog(delay));
