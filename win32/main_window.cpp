@@ -167,6 +167,9 @@ void MainWindow::CreateControls() {
                              WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  // Wide enough for a line of text; a tip's own line breaks then hold.
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0,
+               MulDiv(600, static_cast<int>(GetDpiForWindow(hwnd_)), 96));
   AddTooltip(tooltip_, hwnd_, load_, core::Widen(window::kLoadTooltip).c_str());
   AddTooltip(tooltip_, hwnd_, collect_,
              core::Widen(window::kCollectTooltip).c_str());

@@ -76,13 +76,11 @@ std::string GroupTooltip() {
 }
 
 std::string CountsTooltip() {
-  return "Die Zahl hinter jeder Domain: wie viele Zeilen sie ergaben (mit "
-         "\xE2\x80\x9E"
-         "Adressen erkennen\xE2\x80\x9C: Adressen), bis das Programm endet. "
-         "Jede geladene Liste z\xC3\xA4hlt einmal: "
-         "\xE2\x80\x9E"
+  return "Wie viele Zeilen (mit \xE2\x80\x9E"
+         "Adressen erkennen\xE2\x80\x9C: Adressen) die Domain ergaben.\n"
+         "Jede geladene Liste z\xC3\xA4hlt einmal: \xE2\x80\x9E"
          "Button2\xE2\x80\x9C noch einmal z\xC3\xA4hlt nur, was sie neu "
-         "ergibt; neu geladen oder eingef\xC3\xBCgt z\xC3\xA4hlt sie wieder";
+         "ergibt;\nneu geladen oder eingef\xC3\xBCgt z\xC3\xA4hlt sie wieder";
 }
 
 std::string ExceptionsTooltip(bool address_mode) {
