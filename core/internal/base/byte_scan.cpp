@@ -70,7 +70,9 @@ LineBytes LineBytesOf(const char* block, std::size_t size) {
 #endif
 
 bool BeginsBinary(const char* text, std::size_t size) {
-  return std::memchr(text, '\0', std::min(size, kBinaryProbeSize)) != nullptr;
+  // An empty text may lie nowhere.
+  return size > 0 &&
+         std::memchr(text, '\0', std::min(size, kBinaryProbeSize)) != nullptr;
 }
 
 }  // namespace core::internal
