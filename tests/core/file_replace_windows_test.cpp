@@ -110,6 +110,24 @@ class FileReplaceWindowsTest : public ::testing::Test {
     return Failure::CannotCreate(target_, reason).what();
   }
 
+  // Saves "neu.de" over a list holding "alt.de" in a child process that
+  // `arrange` makes end with `exit_code` during the save; the old list is
+  // then whole and alone in its folder.
+  static void ExpectEndLeavesOldList(const char* folder, int exit_code,
+                                     void (*arrange)()) {
+    const test::TempDir dir(folder, ::testing::internal::InDeathTestChild());
+    const std::string target = dir.File("Domänen.txt");
+    test::WriteBytes(target, "alt.de\r\n");
+    EXPECT_EXIT(
+        {
+          arrange();
+          SaveLinesToFile(ListOf({"neu.de"}), target);
+        },
+        ::testing::ExitedWithCode(exit_code), "");
+    EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
+    EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
+  }
+
   static inline int replaces_ = 0;
   WindowsCalls saved_;
   test::TempDir dir_;
@@ -233,70 +251,44 @@ TEST_F(FileReplaceWindowsTest, NewFileIsWrittenWhereNoMoveWorks) {
 // A save killed while it writes leaves the old list and nothing else: the
 // new one is marked to go when its handle closes.
 TEST_F(FileReplaceWindowsTest, KilledSaveLeavesNothing) {
-  const test::TempDir dir("domainsammler-killed-save",
-                          ::testing::internal::InDeathTestChild());
-  const std::string target = dir.File("Domänen.txt");
-  test::WriteBytes(target, "alt.de\r\n");
-  EXPECT_EXIT(
-      {
-        write = [](HANDLE) -> BOOL {
-          TerminateProcess(GetCurrentProcess(), 7);
-          return FALSE;
-        };
-        SaveLinesToFile(ListOf({"neu.de"}), target);
-      },
-      ::testing::ExitedWithCode(7), "");
-  EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
-  EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
+  ExpectEndLeavesOldList("domainsammler-killed-save", 7, [] {
+    write = [](HANDLE) -> BOOL {
+      TerminateProcess(GetCurrentProcess(), 7);
+      return FALSE;
+    };
+  });
 }
 
 // Between two tries of a refused replace the new list is still marked to
 // go when its handle closes: a kill then leaves the old list alone.
 TEST_F(FileReplaceWindowsTest, SaveKilledBetweenTriesLeavesNothing) {
-  const test::TempDir dir("domainsammler-killed-retry",
-                          ::testing::internal::InDeathTestChild());
-  const std::string target = dir.File("Domänen.txt");
-  test::WriteBytes(target, "alt.de\r\n");
-  EXPECT_EXIT(
-      {
-        replace = FailingTimes(ERROR_SHARING_VIOLATION, 1);
-        Calls().sleep = [](DWORD) { TerminateProcess(GetCurrentProcess(), 7); };
-        SaveLinesToFile(ListOf({"neu.de"}), target);
-      },
-      ::testing::ExitedWithCode(7), "");
-  EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
-  EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
+  ExpectEndLeavesOldList("domainsammler-killed-retry", 7, [] {
+    replace = FailingTimes(ERROR_SHARING_VIOLATION, 1);
+    Calls().sleep = [](DWORD) { TerminateProcess(GetCurrentProcess(), 7); };
+  });
 }
 
 // Ctrl+C between two tries undoes the save and ends the program at once,
 // before any further step of the save: the handler never hands the save
 // back to a program that the system then ends half-way through a rename.
 TEST_F(FileReplaceWindowsTest, CtrlCBetweenTriesEndsBeforeTheNextStep) {
-  const test::TempDir dir("domainsammler-ctrl-c-retry",
-                          ::testing::internal::InDeathTestChild());
-  const std::string target = dir.File("Domänen.txt");
-  test::WriteBytes(target, "alt.de\r\n");
-  static PHANDLER_ROUTINE handler = nullptr;
-  EXPECT_EXIT(
-      {
-        SaveSignalGuard::Enable();
-        Calls().set_console_ctrl_handler = [](PHANDLER_ROUTINE routine,
-                                              BOOL add) -> BOOL {
-          handler = add ? routine : nullptr;
-          return TRUE;
-        };
-        replace = FailingTimes(ERROR_SHARING_VIOLATION, 1);
-        // The system runs the handler on a thread of its own; had it
-        // returned, the save would go on.
-        Calls().sleep = [](DWORD) {
-          std::thread([] { handler(CTRL_C_EVENT); }).join();
-          ExitProcess(1);
-        };
-        SaveLinesToFile(ListOf({"neu.de"}), target);
-      },
-      ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
-  EXPECT_EQ(test::ReadBytes(target), "alt.de\r\n");
-  EXPECT_EQ(FilesIn(dir.path()), Lines{"Domänen.txt"});
+  ExpectEndLeavesOldList("domainsammler-ctrl-c-retry",
+                         static_cast<int>(STATUS_CONTROL_C_EXIT), [] {
+                           static PHANDLER_ROUTINE handler = nullptr;
+                           SaveSignalGuard::Enable();
+                           Calls().set_console_ctrl_handler =
+                               [](PHANDLER_ROUTINE routine, BOOL add) -> BOOL {
+                             handler = add ? routine : nullptr;
+                             return TRUE;
+                           };
+                           replace = FailingTimes(ERROR_SHARING_VIOLATION, 1);
+                           // The system runs the handler on a thread of its
+                           // own; had it returned, the save would go on.
+                           Calls().sleep = [](DWORD) {
+                             std::thread([] { handler(CTRL_C_EVENT); }).join();
+                             ExitProcess(1);
+                           };
+                         });
 }
 
 }  // namespace

@@ -317,12 +317,19 @@ TEST_F(CommandsTest, EachLoadedListCountsOnce) {
     return found;
   };
   using Counts = decltype(counts());
-  window_.answers = {addresses};
-  commands_.Load();
-  window_.exceptions = "kunde.de";
-  window_.answers = {std::nullopt};  // the save cancelled
-  commands_.CollectAndSave();
-  EXPECT_EQ(counts(), (Counts{{"firma.de", 2}}));
+  const auto load = [&] {
+    window_.answers = {addresses};
+    commands_.Load();
+  };
+  // "Button2" over `exceptions`, the save cancelled: the counts then.
+  const auto collect = [&](const char* exceptions) {
+    window_.exceptions = exceptions;
+    window_.answers = {std::nullopt};
+    commands_.CollectAndSave();
+    return counts();
+  };
+  load();
+  EXPECT_EQ(collect("kunde.de"), (Counts{{"firma.de", 2}}));
 
   const std::string csv = dir_.File("domains.csv");
   window_.answers = {csv};
@@ -332,25 +339,14 @@ TEST_F(CommandsTest, EachLoadedListCountsOnce) {
             "\xEF\xBB\xBF"
             "Domain;Anzahl\r\nfirma.de;2\r\n");
 
-  window_.exceptions = "";  // gives kunde.de anew
-  window_.answers = {std::nullopt};
-  commands_.CollectAndSave();
-  EXPECT_EQ(counts(), (Counts{{"firma.de", 2}, {"kunde.de", 1}}));
-  window_.answers = {std::nullopt};
-  commands_.CollectAndSave();
-  EXPECT_EQ(counts(), (Counts{{"firma.de", 2}, {"kunde.de", 1}}));
+  // kunde.de given anew, once.
+  EXPECT_EQ(collect(""), (Counts{{"firma.de", 2}, {"kunde.de", 1}}));
+  EXPECT_EQ(collect(""), (Counts{{"firma.de", 2}, {"kunde.de", 1}}));
 
   // The same file again counts again, kunde.de once it gives it.
-  window_.answers = {addresses};
-  commands_.Load();
-  window_.exceptions = "kunde.de";
-  window_.answers = {std::nullopt};
-  commands_.CollectAndSave();
-  EXPECT_EQ(counts(), (Counts{{"firma.de", 4}, {"kunde.de", 1}}));
-  window_.exceptions = "";
-  window_.answers = {std::nullopt};
-  commands_.CollectAndSave();
-  EXPECT_EQ(counts(), (Counts{{"firma.de", 4}, {"kunde.de", 2}}));
+  load();
+  EXPECT_EQ(collect("kunde.de"), (Counts{{"firma.de", 4}, {"kunde.de", 1}}));
+  EXPECT_EQ(collect(""), (Counts{{"firma.de", 4}, {"kunde.de", 2}}));
 }
 
 // The domains replace the file the addresses came from only once the user
