@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/native_file.h"
 #include "core/progress.h"
@@ -93,14 +94,13 @@ void SaveLinesToFile(const LineSource& lines, const std::string& file_name,
                      const Progress& progress);
 void WriteLines(const LineSource& lines, NativeFile file);
 
-#ifdef _WIN32
-// Breaks off a save's write to a pipe that the thread `thread_id` waits
-// in, as a pipe that nobody reads makes it wait for ever; the save then
-// ends as stopped where its progress says stop. Touches no other write, so
-// that no file is left half-written by it. A thread about to write is
-// missed: called again until the thread has ended.
-void BreakOffPipeWrite(unsigned long thread_id);
-#endif
+// Breaks off a save's write to a pipe that the thread `thread` waits in,
+// as a pipe that nobody reads makes it wait for ever; the save then ends as
+// stopped where its progress says stop. Touches no other write, so that no
+// file is left half-written by it. A thread about to write is missed:
+// called again until the thread has ended. Needed on Windows only: a POSIX
+// pipe write asks its progress while it waits, so there it does nothing.
+void BreakOffPipeWrite(std::thread::id thread);
 
 // Lets what ends the program from outside during a save (SIGINT, SIGTERM,
 // SIGHUP, and SIGPIPE unless ignored; on Windows Ctrl+C, Ctrl+Break and a

@@ -1,31 +1,43 @@
 #ifndef DOMAINSAMMLER_UI_BACKGROUND_WORK_H_
 #define DOMAINSAMMLER_UI_BACKGROUND_WORK_H_
 
-#include <functional>
-#include <thread>
+#include <QObject>
+#include <QProgressDialog>
+#include <atomic>
+#include <memory>
+#include <vector>
 
-#include "window/work_state.h"
+#include "window/work_runner.h"
 
+class QEventLoop;
 class QWidget;
 
-// Runs one long operation on a worker thread while the window stays live:
-// a busy cursor at once and, when window::WorkState says so, a progress
-// dialog with "Abbrechen". The dialog is not modal, so that the window can
-// still be closed, which stops the work. What the work made is the
-// window's again once its thread has been joined.
-class BackgroundWork {
+// What Qt does while window::WorkRunner runs work: a busy cursor, a
+// progress dialog over `parent`, and event loops that end at a deadline,
+// when the work ends, or when the application quits.
+class BackgroundWork : public QObject, public window::WorkPort {
  public:
-  // Starts a thread that runs `body`; throws std::system_error when the
-  // system has no thread to give.
-  using ThreadStarter = std::thread (*)(std::function<void()> body);
+  explicit BackgroundWork(QWidget* parent);
 
-  // Runs `work` and returns once it has ended; throws std::system_error
-  // when no thread can be started. `parent` owns the progress dialog.
-  static void Run(QWidget* parent, window::WorkState& work);
+  void WorkBegins(window::WorkState& work) override;
+  bool HandleEventsUntil(TimePoint until) override;
+  void Wake() override;
+  void DrawProgress(window::WorkState& work) override;
+  void WorkEnds() override;
 
-  // How the worker thread is started; tests make it fail. nullptr puts
-  // back the default.
-  static void SetThreadStarter(ThreadStarter starter);
+ private:
+  // An event loop under way, and whether it was ended here rather than by
+  // a quit.
+  struct Loop {
+    QEventLoop& loop;
+    bool ended_here = false;
+  };
+  void EndLoops();
+
+  QWidget* parent_;
+  std::unique_ptr<QProgressDialog> dialog_;
+  std::vector<Loop*> loops_;  // nested, innermost last
+  std::atomic<bool> woken_{false};
 };
 
 #endif  // DOMAINSAMMLER_UI_BACKGROUND_WORK_H_

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
@@ -24,7 +25,6 @@
 
 #include "core/domain_collection.h"
 #include "ui/application.h"
-#include "ui/background_work.h"
 #include "ui_main_window.h"
 #include "window/placement.h"
 #include "window/texts.h"
@@ -141,6 +141,11 @@ MainWindow::MainWindow(QWidget* parent)
               commands_.Copy(list, ranges);
             });
   }
+#if QT_CONFIG(sessionmanager)
+  // The session manager asks before it ends the session, and the program.
+  connect(qApp, &QGuiApplication::commitDataRequest, this,
+          [this](QSessionManager&) { EndForSession(); });
+#endif
   ShowCounts();
 }
 
@@ -173,15 +178,11 @@ void MainWindow::CreateCheckBoxes() {
 }
 
 void MainWindow::LoadSoon(std::vector<std::string> file_names) {
-  QTimer::singleShot(0, this, [this, file_names = std::move(file_names)] {
-    commands_.LoadFiles(file_names);
-  });
+  commands_.LoadFilesSoon(std::move(file_names));
 }
 
 void MainWindow::HandOverSoon(std::vector<std::string> file_names) {
-  QTimer::singleShot(0, this, [this, file_names = std::move(file_names)] {
-    commands_.HandOver(file_names);
-  });
+  commands_.HandOverSoon(std::move(file_names));
 }
 
 void MainWindow::BringToFront() {
@@ -199,10 +200,11 @@ void MainWindow::ShowCounts() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Closed at once even while work runs, which MayClose() stops: a hidden
-  // last window would keep Qt's event loop, and the program, running.
-  commands_.MayClose();
-  event->accept();
+  if (commands_.MayClose()) {
+    event->accept();
+  } else {
+    event->ignore();  // hidden, and closed once the work has ended
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -289,10 +291,6 @@ std::optional<window::FileChoice> MainWindow::ChooseFile(
       filter};
 }
 
-void MainWindow::RunInBackground(window::WorkState& work) {
-  BackgroundWork::Run(this, work);
-}
-
 void MainWindow::ShowFailure(const core::Failure& failure) {
   Application::ShowFailure(failure);
 }
@@ -343,6 +341,15 @@ std::function<void()> MainWindow::PrepareClipboard(std::string text) {
   };
 }
 
+void MainWindow::RunWaitingSoon() {
+  QTimer::singleShot(0, this, [this] { commands_.RunWaiting(); });
+}
+
 void MainWindow::HideWindow() { hide(); }
 
-void MainWindow::CloseWindow() { close(); }
+void MainWindow::CloseWindow() {
+  close();
+  // Qt ends its loop as the last visible window closes; this one was
+  // hidden while its work stopped.
+  if (QGuiApplication::quitOnLastWindowClosed()) QCoreApplication::quit();
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/background_work.h"
 #include "ui/string_list_model.h"
 #include "window/commands.h"
 
@@ -41,6 +42,10 @@ class MainWindow : public QWidget, private window::WindowPort {
   // Brings the window to the front, for another start of the program.
   void BringToFront();
 
+  // The session ends, and with it the program: a save under way gets a
+  // moment to finish, else it stops (window::Commands::EndForSession()).
+  void EndForSession() { commands_.EndForSession(); }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -51,7 +56,6 @@ class MainWindow : public QWidget, private window::WindowPort {
   // window::WindowPort:
   std::optional<window::FileChoice> ChooseFile(
       const window::FileQuestion& question) override;
-  void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
   bool Confirm(const std::string& question) override;
   bool Offer(const std::string& text, const std::string& action) override;
@@ -61,6 +65,7 @@ class MainWindow : public QWidget, private window::WindowPort {
   std::string ExceptionsText() override;
   std::optional<std::string> ClipboardText() override;
   std::function<void()> PrepareClipboard(std::string text) override;
+  void RunWaitingSoon() override;
   void HideWindow() override;
   void CloseWindow() override;
 
@@ -69,7 +74,8 @@ class MainWindow : public QWidget, private window::WindowPort {
   void ShowCounts();
 
   std::unique_ptr<Ui::MainWindow> ui_;
-  window::Commands commands_{*this};
+  BackgroundWork background_work_{this};
+  window::Commands commands_{*this, background_work_};
   std::unique_ptr<StringListModel> addresses_model_;
   std::unique_ptr<StringListModel> domains_model_;
   std::optional<StringListModel::Change> changing_;

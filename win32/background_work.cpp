@@ -3,22 +3,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
-#include "core/line_files.h"
 #include "core/utf16.h"
 
 namespace win32 {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 
 constexpr int kThousandths = 1000;
 constexpr int kCancelId = IDCANCEL;
@@ -28,6 +22,8 @@ constexpr wchar_t kDialogClass[] = L"DomainsammlerProgress";
 constexpr int kDialogWidth = 380;
 constexpr int kDialogHeight = 120;
 constexpr int kMargin = 12;
+
+}  // namespace
 
 // The progress dialog of one piece of work, drawn at its monitor's pixel
 // density.
@@ -161,114 +157,62 @@ void ProgressDialog::ShowProgress() {
   if (thousandths) SendMessageW(bar_, PBM_SETPOS, *thousandths, 0);
 }
 
-// Signalled once the work has ended.
-class EndSignal {
- public:
-  EndSignal() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    if (event_ == nullptr) {
-      throw std::system_error(static_cast<int>(GetLastError()),
-                              std::system_category());
-    }
-  }
-  EndSignal(const EndSignal&) = delete;
-  EndSignal& operator=(const EndSignal&) = delete;
-  ~EndSignal() { CloseHandle(event_); }
-  HANDLE handle() const { return event_; }
+namespace {
 
- private:
-  HANDLE event_;
-};
-
-DWORD Milliseconds(Clock::duration duration) {
-  const auto count = std::chrono::ceil<milliseconds>(duration).count();
-  return count <= 0 ? 0 : static_cast<DWORD>(count);
-}
-
-// How often stopped work is woken from a pipe write that nobody reads.
-constexpr Clock::duration kBreakOffEvery = milliseconds(50);
-
-// The work that RunInBackground() waits for on the window's thread.
-struct Running {
-  window::WorkState& work;
-  HANDLE ended;
-  std::atomic<DWORD> worker_id{0};
-};
-Running* running = nullptr;
-
-// Waits up to `timeout` for the work to end; true once it has. Stopped
-// work is broken off from a pipe write meanwhile.
-bool WaitForEnd(const Running& run, Clock::duration timeout) {
-  const Clock::time_point until = Clock::now() + timeout;
-  for (;;) {
-    if (run.work.cancelled()) core::BreakOffPipeWrite(run.worker_id);
-    const Clock::duration left = until - Clock::now();
-    const DWORD wait = Milliseconds(
-        run.work.cancelled() ? std::min(left, kBreakOffEvery) : left);
-    if (WaitForSingleObject(run.ended, wait) == WAIT_OBJECT_0) return true;
-    if (Clock::now() >= until) return false;
-  }
+DWORD Milliseconds(window::WorkPort::TimePoint until) {
+  if (until == window::WorkPort::TimePoint::max()) return INFINITE;
+  const auto count = std::chrono::ceil<std::chrono::milliseconds>(
+                         until - std::chrono::steady_clock::now())
+                         .count();
+  return static_cast<DWORD>(std::clamp<std::int64_t>(count, 0, INFINITE - 1));
 }
 
 }  // namespace
 
-void RunInBackground(HWND owner, window::WorkState& work) {
-  const EndSignal ended;
-  Running run{work, ended.handle()};
-  std::thread worker([&run] {
-    run.worker_id = GetCurrentThreadId();
-    run.work.Run();
-    SetEvent(run.ended);
-  });
-  Running* const outer = std::exchange(running, &run);
-  const Clock::time_point started = Clock::now();
-  std::optional<ProgressDialog> dialog;
-  Clock::time_point drawn{};
-  std::optional<WPARAM> quit;
-  for (;;) {
-    // Woken by the work's end or a message; else when the dialog is due,
-    // or to be drawn anew.
-    Clock::time_point next = dialog
-                                 ? drawn + window::WorkState::kRedrawEvery
-                                 : started + window::WorkState::dialog_delay();
-    if (work.cancelled()) {
-      core::BreakOffPipeWrite(run.worker_id);
-      next = std::min(next, Clock::now() + kBreakOffEvery);
-    }
-    const HANDLE handle = ended.handle();
-    if (MsgWaitForMultipleObjectsEx(
-            1, &handle, Milliseconds(next - Clock::now()), QS_ALLINPUT,
-            MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0) {
-      break;
-    }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        quit = message.wParam;
-        work.Cancel();
-      } else if ((!dialog || !IsDialogMessageW(dialog->hwnd(), &message)) &&
-                 !IsDialogMessageW(owner, &message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-    }
-    const Clock::time_point now = Clock::now();
-    if (!dialog && work.ShowsDialog(now - started)) dialog.emplace(owner, work);
-    if (dialog && now >= drawn + window::WorkState::kRedrawEvery) {
-      dialog->ShowProgress();
-      drawn = now;
-    }
+BackgroundWork::BackgroundWork()
+    : woken_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  if (woken_ == nullptr) {
+    throw std::system_error(static_cast<int>(GetLastError()),
+                            std::system_category());
   }
-  worker.join();
-  running = outer;
-  if (quit) PostQuitMessage(static_cast<int>(*quit));
 }
 
-void EndBackgroundWork(std::chrono::milliseconds grace) {
-  if (running == nullptr) return;
-  if (WaitForEnd(*running, grace)) return;
-  running->work.Cancel();
-  while (!WaitForEnd(*running, kBreakOffEvery)) {
+BackgroundWork::~BackgroundWork() { CloseHandle(woken_); }
+
+void BackgroundWork::WorkBegins(window::WorkState&) { ResetEvent(woken_); }
+
+bool BackgroundWork::HandleEventsUntil(TimePoint until) {
+  if (MsgWaitForMultipleObjectsEx(1, &woken_, Milliseconds(until), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0) {
+    return true;
   }
+  bool quit = false;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quit_ = message.wParam;
+      quit = true;
+    } else if ((!dialog_ || !IsDialogMessageW(dialog_->hwnd(), &message)) &&
+               !IsDialogMessageW(owner_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return !quit;
+}
+
+void BackgroundWork::Wake() { SetEvent(woken_); }
+
+void BackgroundWork::DrawProgress(window::WorkState& work) {
+  if (!dialog_) dialog_ = std::make_unique<ProgressDialog>(owner_, work);
+  dialog_->ShowProgress();
+}
+
+void BackgroundWork::WorkEnds() {
+  dialog_.reset();
+  // A logoff that waited for a save may go on now.
+  ShutdownBlockReasonDestroy(owner_);
+  if (quit_) PostQuitMessage(static_cast<int>(*std::exchange(quit_, {})));
 }
 
 }  // namespace win32

@@ -3,25 +3,42 @@
 
 #include <windows.h>
 
-#include <chrono>
+#include <memory>
+#include <optional>
 
-#include "window/work_state.h"
+#include "window/work_runner.h"
 
 namespace win32 {
 
-// Runs `work` on a worker thread while the window stays live, and returns
-// once it has ended: the thread's messages are dispatched meanwhile, and
-// when window::WorkState says so a progress dialog with "Abbrechen" shows
-// over `owner`. The dialog is not modal, so that the window can still be
-// closed, which stops the work. A WM_QUIT that comes meanwhile stops the
-// work and is posted again afterwards. Throws std::system_error when no
-// thread can be started.
-void RunInBackground(HWND owner, window::WorkState& work);
+class ProgressDialog;
 
-// Lets the work that RunInBackground() runs go on for `grace`, then stops
-// it, and returns once it has ended; at once where none runs. For the end
-// of the session, when Windows ends the program after the window's answer.
-void EndBackgroundWork(std::chrono::milliseconds grace);
+// What the Win32 window does while window::WorkRunner runs work: it
+// dispatches the thread's messages, shows the progress dialog over its
+// owner, and keeps a WM_QUIT that comes meanwhile for once the work has
+// ended. The busy cursor is the window's, which asks whether work runs.
+class BackgroundWork : public window::WorkPort {
+ public:
+  // Throws std::system_error when the system has no event to give.
+  BackgroundWork();
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+  ~BackgroundWork() override;
+
+  void WorkBegins(window::WorkState& work) override;
+  bool HandleEventsUntil(TimePoint until) override;
+  void Wake() override;
+  void DrawProgress(window::WorkState& work) override;
+  void WorkEnds() override;
+
+  // The window that owns the dialog, before any work runs.
+  void set_owner(HWND owner) { owner_ = owner; }
+
+ private:
+  HWND owner_ = nullptr;
+  HANDLE woken_;  // set by Wake()
+  std::unique_ptr<ProgressDialog> dialog_;
+  std::optional<WPARAM> quit_;
+};
 
 }  // namespace win32
 

@@ -11,7 +11,6 @@
 
 #include "core/domain_collection.h"
 #include "core/utf16.h"
-#include "win32/background_work.h"
 #include "win32/clipboard.h"
 #include "win32/system_dialogs.h"
 #include "window/list_menu.h"
@@ -21,9 +20,7 @@
 namespace win32 {
 namespace {
 
-constexpr UINT kLoadSoonMessage = WM_APP + 1;
-// How long a save may go on once Windows ends the session.
-constexpr std::chrono::milliseconds kSaveGraceOnSessionEnd{2000};
+constexpr UINT kRunWaitingMessage = WM_APP + 1;
 // The context menu's items, one a list command.
 constexpr int kFirstMenuCommand = 201;
 
@@ -109,6 +106,7 @@ MainWindow::MainWindow() {
       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, frame.left, frame.top,
       frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
       instance, this);
+  background_work_.set_owner(hwnd_);
   CreateControls();
   ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'O', kLoadId},
                   {FVIRTKEY | FCONTROL, 'S', kCollectId}};
@@ -253,16 +251,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DROPFILES:
       OnDrop(reinterpret_cast<HDROP>(w));
       return 0;
-    case kLoadSoonMessage:
-      if (!to_load_.empty()) {
-        FilesToLoad files = std::move(to_load_.front());
-        to_load_.pop_front();
-        if (files.handed_over) {
-          commands_.HandOver(std::move(files.names));
-        } else {
-          commands_.LoadFiles(std::move(files.names));
-        }
-      }
+    case kRunWaitingMessage:
+      commands_.RunWaiting();
       return 0;
     case WM_CLOSE:
       if (commands_.MayClose()) DestroyWindow(hwnd_);
@@ -277,7 +267,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_ENDSESSION:
       // Windows ends the program once this returns: the save gets a moment
       // to finish, else it is stopped, which puts the old list back.
-      if (w != FALSE) EndBackgroundWork(kSaveGraceOnSessionEnd);
+      if (w != FALSE) commands_.EndForSession();
       ShutdownBlockReasonDestroy(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -440,13 +430,11 @@ bool MainWindow::OnHandOver(const COPYDATASTRUCT& data) {
 }
 
 void MainWindow::LoadSoon(std::vector<std::string> file_names) {
-  to_load_.push_back({std::move(file_names), false});
-  PostMessageW(hwnd_, kLoadSoonMessage, 0, 0);
+  commands_.LoadFilesSoon(std::move(file_names));
 }
 
 void MainWindow::HandOverSoon(std::vector<std::string> file_names) {
-  to_load_.push_back({std::move(file_names), true});
-  PostMessageW(hwnd_, kLoadSoonMessage, 0, 0);
+  commands_.HandOverSoon(std::move(file_names));
 }
 
 void MainWindow::CopyRows(const ListView& view) {
@@ -458,12 +446,6 @@ void MainWindow::CopyRows(const ListView& view) {
 std::optional<window::FileChoice> MainWindow::ChooseFile(
     const window::FileQuestion& question) {
   return win32::ChooseFile(hwnd_, question);
-}
-
-void MainWindow::RunInBackground(window::WorkState& work) {
-  win32::RunInBackground(hwnd_, work);
-  // A logoff that waited for a save may go on now.
-  ShutdownBlockReasonDestroy(hwnd_);
 }
 
 void MainWindow::ShowFailure(const core::Failure& failure) {
@@ -506,6 +488,10 @@ std::function<void()> MainWindow::PrepareClipboard(std::string text) {
   auto memory =
       std::make_shared<ClipboardMemory>(ClipboardMemory::FromUtf8(text));
   return [this, memory] { SetClipboardText(hwnd_, std::move(*memory)); };
+}
+
+void MainWindow::RunWaitingSoon() {
+  PostMessageW(hwnd_, kRunWaitingMessage, 0, 0);
 }
 
 void MainWindow::HideWindow() { ShowWindow(hwnd_, SW_HIDE); }

@@ -4,13 +4,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win32/background_work.h"
 #include "win32/list_view.h"
 #include "window/commands.h"
 #include "window/list_menu.h"
@@ -77,7 +77,6 @@ class MainWindow : private window::WindowPort {
   // window::WindowPort:
   std::optional<window::FileChoice> ChooseFile(
       const window::FileQuestion& question) override;
-  void RunInBackground(window::WorkState& work) override;
   void ShowFailure(const core::Failure& failure) override;
   bool Confirm(const std::string& question) override;
   bool Offer(const std::string& text, const std::string& action) override;
@@ -87,6 +86,7 @@ class MainWindow : private window::WindowPort {
   std::string ExceptionsText() override;
   std::optional<std::string> ClipboardText() override;
   std::function<void()> PrepareClipboard(std::string text) override;
+  void RunWaitingSoon() override;
   void HideWindow() override;
   void CloseWindow() override;
 
@@ -99,7 +99,8 @@ class MainWindow : private window::WindowPort {
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
-  window::Commands commands_{*this};
+  BackgroundWork background_work_;
+  window::Commands commands_{*this, background_work_};
   std::unique_ptr<ListView> addresses_;
   std::unique_ptr<ListView> domains_;
   HWND load_ = nullptr;
@@ -113,13 +114,6 @@ class MainWindow : private window::WindowPort {
   HWND tooltip_ = nullptr;
   std::wstring exceptions_tip_;  // the tooltip's text, which it reads later
   HWND focus_ = nullptr;  // the control to focus when the window is active
-  // Files to load once the message loop runs, and whether they were
-  // handed over.
-  struct FilesToLoad {
-    std::vector<std::string> names;
-    bool handed_over;
-  };
-  std::deque<FilesToLoad> to_load_;
 };
 
 // The message a later start of the program sends, with WM_COPYDATA, to the

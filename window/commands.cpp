@@ -72,10 +72,8 @@ void Commands::Run(const std::function<void()>& command) {
     port_.CloseWindow();
   } else if (hand_over_waits_) {
     Run([this] { LoadHandOver(); });
-  } else if (!waiting_files_.empty()) {
-    Run([this, file_names = std::exchange(waiting_files_, {})] {
-      LoadNow(file_names);
-    });
+  } else {
+    RunWaiting();
   }
 }
 
@@ -85,12 +83,7 @@ bool Commands::RunWork(WorkKind kind, const std::string& label,
   if (close_requested_) return false;
   {
     WorkState state(kind, label, unit, work.run);
-    running_ = &state;
-    struct Done {
-      ~Done() { running = nullptr; }
-      WorkState*& running;
-    } done{running_};
-    port_.RunInBackground(state);
+    runner_.Run(state);
     if (!state.Outcome() || close_requested_) return false;
   }
   if (!changed) {
@@ -118,11 +111,48 @@ void Commands::Load() {
 void Commands::LoadFiles(std::vector<std::string> file_names) {
   if (file_names.empty()) return;
   if (busy_) {
-    waiting_files_.insert(waiting_files_.end(), file_names.begin(),
-                          file_names.end());
+    waiting_.push_back({std::move(file_names), false, true});
     return;
   }
   Run([this, &file_names] { LoadNow(file_names); });
+}
+
+void Commands::LoadFilesSoon(std::vector<std::string> file_names) {
+  waiting_.push_back({std::move(file_names), false, false});
+  port_.RunWaitingSoon();
+}
+
+void Commands::HandOverSoon(std::vector<std::string> file_names) {
+  waiting_.push_back({std::move(file_names), true, false});
+  port_.RunWaitingSoon();
+}
+
+void Commands::RunWaiting() {
+  while (!close_requested_) {
+    if (busy_) {
+      // Dropped files that come during a command load together after it.
+      for (WaitingFiles& files : waiting_) files.waited = true;
+    }
+    const auto next =
+        busy_
+            ? std::find_if(waiting_.begin(), waiting_.end(),
+                           [](const auto& files) { return files.handed_over; })
+            : waiting_.begin();
+    if (next == waiting_.end()) return;
+    WaitingFiles files = std::move(*next);
+    waiting_.erase(next);
+    if (files.handed_over) {
+      HandOver(std::move(files.names));
+      continue;
+    }
+    while (!waiting_.empty() && waiting_.front().waited &&
+           !waiting_.front().handed_over) {
+      files.names.insert(files.names.end(), waiting_.front().names.begin(),
+                         waiting_.front().names.end());
+      waiting_.pop_front();
+    }
+    LoadFiles(std::move(files.names));
+  }
 }
 
 void Commands::HandOver(std::vector<std::string> file_names) {
@@ -137,9 +167,9 @@ void Commands::HandOver(std::vector<std::string> file_names) {
   }
   hand_over_waits_ = true;
   // Loaded again with the new files; a stopped load changes nothing.
-  if (hand_over_loading_ > 0 && running_ != nullptr) {
+  if (hand_over_loading_ > 0 && runner_.work() != nullptr) {
     hand_over_restarts_ = true;
-    running_->Cancel();
+    runner_.work()->Cancel();
   }
 }
 
@@ -305,13 +335,13 @@ std::optional<FileChoice> Commands::ChooseSaveFile() {
 }
 
 bool Commands::saving() const {
-  return running_ != nullptr && running_->kind() == WorkKind::kSave;
+  return runner_.work() != nullptr && runner_.work()->kind() == WorkKind::kSave;
 }
 
 bool Commands::MayClose() {
   if (!busy_) return true;
   close_requested_ = true;
-  if (running_ != nullptr) running_->Cancel();
+  if (runner_.work() != nullptr) runner_.work()->Cancel();
   port_.HideWindow();
   return false;
 }

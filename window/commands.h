@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/string_list.h"
 #include "window/copy_text.h"
 #include "window/window_lists.h"
+#include "window/work_runner.h"
 #include "window/work_state.h"
 
 namespace window {
@@ -41,9 +43,9 @@ struct FileChoice {
 };
 
 // What the commands need of a window's toolkit: its dialogs, its clipboard,
-// its way of waiting for work, and its lists and fields. Each window
-// implements it; every call comes on the window's thread, unless it says
-// otherwise. Texts and paths are UTF-8.
+// and its lists and fields; how it waits for work is a WorkPort. Each
+// window implements it; every call comes on the window's thread, unless it
+// says otherwise. Texts and paths are UTF-8.
 class WindowPort {
  public:
   virtual ~WindowPort() = default;
@@ -59,12 +61,6 @@ class WindowPort {
   // Asks `question` in a box with "Ja" and "Nein", "Nein" chosen at first;
   // true for "Ja".
   virtual bool Confirm(const std::string& question) = 0;
-
-  // Runs `work` on a worker thread and returns once it has ended, keeping
-  // the window live meanwhile: a busy cursor, and the progress dialog that
-  // `work` describes, whose "Abbrechen" calls work.Cancel(). Throws
-  // std::system_error when the system has no thread to give.
-  virtual void RunInBackground(WorkState& work) = 0;
 
   // Tells the user of `failure` in a box; returns once it is closed.
   virtual void ShowFailure(const core::Failure& failure) = 0;
@@ -90,26 +86,33 @@ class WindowPort {
   // clipboard takes, and returns what hands it over, on the window's thread.
   virtual std::function<void()> PrepareClipboard(std::string text) = 0;
 
+  // Calls Commands::RunWaiting() once control is back in the event loop.
+  virtual void RunWaitingSoon() = 0;
+
   // Hides the window, which closes once the work under way has ended.
   virtual void HideWindow() = 0;
+  // Closes the window, which ends the program.
   virtual void CloseWindow() = 0;
 };
 
 // The window's commands, in the same steps on every toolkit: what "laden",
-// "Button2", a paste, a copy, a drop and the close button do, what their
-// progress dialogs say, and what a failure leaves. One command runs at a
-// time; a command given meanwhile is refused, except a file to load, which
-// waits for its turn. A step that the user stops changes nothing.
+// "Button2", a paste, a copy, a drop, the close button and the end of the
+// session do, what their progress dialogs say, and what a failure leaves.
+// One command runs at a time; a command given meanwhile is refused, except
+// a file to load, which waits for its turn. A step that the user stops
+// changes nothing.
 class Commands {
  public:
   static constexpr char kSaving[] = "Domains werden gespeichert";
   // How long after a hand-over's load another one still joins it.
   static constexpr std::chrono::milliseconds kJoinHandOvers{300};
+  // How long a save may go on when the session ends.
+  static constexpr std::chrono::milliseconds kSaveGraceOnSessionEnd{2000};
 
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  explicit Commands(WindowPort& port,
-                    Clock clock = std::chrono::steady_clock::now)
-      : port_(port), clock_(std::move(clock)) {}
+  using Clock = WorkRunner::Clock;
+  Commands(WindowPort& port, WorkPort& work_port,
+           Clock clock = std::chrono::steady_clock::now)
+      : port_(port), clock_(std::move(clock)), runner_(work_port, clock_) {}
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
@@ -131,20 +134,28 @@ class Commands {
   bool busy() const { return busy_; }
   // Whether work runs in the background, as opposed to a dialog waiting
   // for the user.
-  bool working() const { return running_ != nullptr; }
+  bool working() const { return runner_.work() != nullptr; }
   // Whether that work is a save, which an end of the session must not cut.
   bool saving() const;
 
   // "laden": replaces the addresses by the lines of a file the user picks.
   void Load();
   // Replaces the addresses by the lines of `file_names`, in this order: for
-  // dropped files. While a command runs, they wait for it to end.
+  // dropped files. While a command runs, they wait for it to end, and files
+  // that wait together load together.
   void LoadFiles(std::vector<std::string> file_names);
   // Like LoadFiles(), for files named at start or handed over by another
   // start of the program. Files opened together arrive in several starts at
   // once: a hand-over that comes while the last one waits or loads, or
   // within kJoinHandOvers after its load, joins it, in the order they came.
   void HandOver(std::vector<std::string> file_names);
+  // LoadFiles() and HandOver() once control is back in the event loop, so
+  // that a drop or another start of the program is answered first.
+  void LoadFilesSoon(std::vector<std::string> file_names);
+  void HandOverSoon(std::vector<std::string> file_names);
+  // Takes the files that wait: hand-overs at once, dropped files once no
+  // command runs.
+  void RunWaiting();
   // Replaces the addresses by the lines of the clipboard's text.
   void Paste();
   // Puts the rows `rows` of `id` on the clipboard, one a line.
@@ -158,8 +169,20 @@ class Commands {
   // stops it instead, hides the window and closes it once the work has
   // ended; what the work made is dropped, never written.
   bool MayClose();
+  // The end of the session, which ends the program: a save under way gets
+  // kSaveGraceOnSessionEnd to finish, else it is stopped, which keeps the
+  // old file; returns once it has ended (WorkRunner::EndForSession()).
+  void EndForSession() { runner_.EndForSession(kSaveGraceOnSessionEnd); }
 
  private:
+  // Files that wait for their turn; whether another start of the program
+  // handed them over; whether they came while a command ran.
+  struct WaitingFiles {
+    std::vector<std::string> names;
+    bool handed_over;
+    bool waited;
+  };
+
   void Run(const std::function<void()>& command);
   bool LoadNow(const std::vector<std::string>& file_names);
   // Tells what the last load found: damage read around, a text a NUL byte
@@ -189,7 +212,8 @@ class Commands {
   std::string open_choice_;
   std::string save_choice_;
   core::CollectOptions options_;
-  std::vector<std::string> waiting_files_;
+  WorkRunner runner_;
+  std::deque<WaitingFiles> waiting_;
   // The files of the hand-overs that join; how many of them the load under
   // way reads; whether a load of them waits, or is stopped to take more;
   // and until when a hand-over joins them.
@@ -198,7 +222,6 @@ class Commands {
   bool hand_over_waits_ = false;
   bool hand_over_restarts_ = false;
   std::chrono::steady_clock::time_point join_until_;
-  WorkState* running_ = nullptr;
   bool busy_ = false;
   bool close_requested_ = false;
 };

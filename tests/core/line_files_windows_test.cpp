@@ -289,7 +289,7 @@ TEST_F(LineFilesWindowsTest, StoppedSaveToAStalledPipeEnds) {
   const HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, saver);
   ASSERT_NE(thread, nullptr);
   while (WaitForSingleObject(thread, 50) == WAIT_TIMEOUT) {
-    BreakOffPipeWrite(saver);
+    BreakOffPipeWrite(save.get_id());
   }
   CloseHandle(thread);
   save.join();

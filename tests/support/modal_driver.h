@@ -26,20 +26,24 @@ T* ShownDialog() {
   return nullptr;
 }
 
-// Runs `action` on the next dialog of type T once it is on screen, the
-// way a user would act on it; forgotten when StopWatchingDialogs() is
-// called. A dialog that has not come after two minutes (a limit, not a
-// pace) ends the run with a message naming it and the test.
+// Runs `action` on the next dialog of type T once it is on screen and
+// `ready` says so, the way a user would act on it; forgotten when
+// StopWatchingDialogs() is called. A dialog that has not come, or not got
+// ready, after two minutes (a limit, not a pace) ends the run with a
+// message naming it and the test. Watched from the event loop under way,
+// so that a window that draws from that loop goes on drawing.
 template <typename T>
-void OnNextDialog(std::function<void(T*)> action) {
+void OnNextDialog(std::function<void(T*)> action,
+                  std::function<bool(T*)> ready = {}) {
   auto* timer = new QTimer(qApp);
   timer->setObjectName(QStringLiteral("modal-watch"));
   timer->setInterval(10);
   QElapsedTimer waited;
   waited.start();
-  QObject::connect(timer, &QTimer::timeout, [timer, waited, action] {
+  QObject::connect(timer, &QTimer::timeout, [timer, waited, action, ready] {
     T* dialog = ShownDialog<T>();
-    if (dialog == nullptr || !dialog->isVisible()) {
+    if (dialog == nullptr || !dialog->isVisible() ||
+        (ready && !ready(dialog))) {
       if (waited.elapsed() > 120000) {
         qFatal("%s waited two minutes for a %s", QTest::currentTestFunction(),
                T::staticMetaObject.className());

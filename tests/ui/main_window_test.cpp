@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,10 +38,10 @@
 #include "core/domain_collection.h"
 #include "tests/support/headless_test_main.h"
 #include "tests/support/modal_driver.h"
-#include "ui/background_work.h"
 #include "ui/single_instance.h"
 #include "ui/string_list_model.h"
 #include "ui/uniform_list_view.h"
+#include "window/work_runner.h"
 
 // Drives the real window the way a user does: clicks, typed file names.
 class MainWindowTest : public QObject {
@@ -71,7 +72,7 @@ class MainWindowTest : public QObject {
   void ExceptionsCoverBothEncodings();
   void StoppedLoadKeepsAddressList();
   void StoppedRunAddsNothingAndSavesNothing();
-  void ClosingDuringWorkStopsIt();
+  void ClosingDuringWorkEndsTheProgram();
   void DroppedFileLoadsLikeLaden();
   void DropsOfSeveralFilesLoadTogether();
   void DroppedFolderIsNamedInABox();
@@ -83,6 +84,7 @@ class MainWindowTest : public QObject {
   void LongFileNameShowsWholeInItsBox();
   void PipeWithoutReaderIsRefusedAtOnce();
   void ReaderLeavingDuringSaveGivesStreamError();
+  void SessionEndStopsAStalledSave();
   void ThreadThatCannotStartGivesBox();
   void CopyTakesSelectedRowsInOrder();
   void StoppedCopyLeavesClipboardAsItWas();
@@ -601,6 +603,15 @@ void MainWindowTest::ExceptionsCoverBothEncodings() {
 namespace {
 
 // Clicks "Abbrechen" in the next progress dialog.
+// Starts the next workers with `starter`; an empty one puts back the
+// system's.
+void UseThreadStarter(
+    std::function<std::thread(std::function<void()>)> starter) {
+  static const auto system_starter = window::WorkRunner::system().start_thread;
+  window::WorkRunner::system().start_thread =
+      starter ? std::move(starter) : system_starter;
+}
+
 void StopNextWork(const std::function<void()>& after = {}) {
   test::OnNextDialog<QProgressDialog>([after](QProgressDialog* dialog) {
     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
@@ -650,7 +661,7 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
   }
   Load(WriteFile(QStringLiteral("many.txt"), lines));
   window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
-  BackgroundWork::SetThreadStarter(StartOnceStopped);
+  UseThreadStarter(StartOnceStopped);
   StopNextWork([] { stop_clicked.release(); });
   bool save_offered = false;
   test::OnNextDialog<QFileDialog>([&save_offered](QFileDialog* dialog) {
@@ -658,22 +669,30 @@ void MainWindowTest::StoppedRunAddsNothingAndSavesNothing() {
     test::Cancel(dialog);
   });
   QTest::mouseClick(Button("Button2"), Qt::LeftButton);
-  BackgroundWork::SetThreadStarter(nullptr);
+  UseThreadStarter(nullptr);
   window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(Rows("ListBox2"), QStringList());
   QVERIFY(!save_offered);
 }
 
-void MainWindowTest::ClosingDuringWorkStopsIt() {
+// Closing the window during a load ends the program once the load has
+// stopped, with the list as it was and nothing written.
+// Run in the application's own loop, whose last closed window ends it.
+void MainWindowTest::ClosingDuringWorkEndsTheProgram() {
+  Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
   const QString fifo = dir_->filePath(QStringLiteral("fifo"));
   QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QStringList files = QDir(dir_->path()).entryList(QDir::Files);
   // Closed once the load is under way, before its progress dialog shows.
   close_once_started = window_.get();
-  BackgroundWork::SetThreadStarter(StartThenClose);
-  Load(fifo);
-  BackgroundWork::SetThreadStarter(nullptr);
+  UseThreadStarter(StartThenClose);
+  window_->LoadSoon({QFile::encodeName(fifo).toStdString()});
+  const int ended = QApplication::exec();
+  UseThreadStarter(nullptr);
+  QCOMPARE(ended, 0);
   QVERIFY(!window_->isVisible());
-  QCOMPARE(Rows("ListBox1"), QStringList());
+  QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), files);
 }
 
 void MainWindowTest::DroppedFileLoadsLikeLaden() {
@@ -814,16 +833,14 @@ void MainWindowTest::ProgressCountsBytesReadInGerman() {
   });
   window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
   QString shown;
-  test::OnNextDialog<QProgressDialog>([&shown](QProgressDialog* dialog) {
-    const bool counted = QTest::qWaitFor(
-        [dialog, &shown] {
-          shown = dialog->labelText();
-          return shown.endsWith(QStringLiteral("1,5 MB gelesen"));
-        },
-        60000);
-    if (!counted) qWarning("the dialog never counted the whole 1,5 MB");
-    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-  });
+  test::OnNextDialog<QProgressDialog>(
+      [&shown](QProgressDialog* dialog) {
+        shown = dialog->labelText();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+      },
+      [](QProgressDialog* dialog) {
+        return dialog->labelText().endsWith(QStringLiteral("1,5 MB gelesen"));
+      });
   Load(fifo);
   window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   seen.release();
@@ -895,9 +912,36 @@ void MainWindowTest::ReaderLeavingDuringSaveGivesStreamError() {
   QVERIFY(window_->isVisible());
 }
 
+// When the session ends during a save that cannot finish, the window
+// answers once the save has been stopped, which leaves no file behind.
+void MainWindowTest::SessionEndStopsAStalledSave() {
+  QByteArray lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines += "u@d" + QByteArray::number(i) + ".de\n";
+  }
+  Load(WriteFile(QStringLiteral("many.txt"), lines));
+  const QString fifo = SilentPipe(*dir_);
+  const QStringList files = QDir(dir_->path()).entryList(QDir::Files);
+  const int reader = open(QFile::encodeName(fifo).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  QVERIFY(reader >= 0);
+  bool answered = false;
+  QSocketNotifier first_bytes(reader, QSocketNotifier::Read);
+  QObject::connect(&first_bytes, &QSocketNotifier::activated, [&] {
+    first_bytes.setEnabled(false);
+    window_->EndForSession();
+    answered = true;
+  });
+  CollectAndReplace(fifo);
+  close(reader);
+  QVERIFY(answered);
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), files);
+  QCOMPARE(Rows("ListBox2").size(), 20000);
+}
+
 void MainWindowTest::ThreadThatCannotStartGivesBox() {
   Load(WriteFile(QStringLiteral("a.txt"), "a@a.de\n"));
-  BackgroundWork::SetThreadStarter([](std::function<void()>) -> std::thread {
+  UseThreadStarter([](std::function<void()>) -> std::thread {
     throw std::system_error(
         std::make_error_code(std::errc::resource_unavailable_try_again));
   });
@@ -905,7 +949,7 @@ void MainWindowTest::ThreadThatCannotStartGivesBox() {
   test::OnNextDialog<QMessageBox>(
       [&shown](QMessageBox* box) { test::ReadAndConfirm(box, shown); });
   Load(WriteFile(QStringLiteral("b.txt"), "b@b.de\n"));
-  BackgroundWork::SetThreadStarter(nullptr);
+  UseThreadStarter(nullptr);
   QCOMPARE(shown.text, QStringLiteral("Zu wenig Arbeitsspeicher."));
   QCOMPARE(Rows("ListBox1"), QStringList{QStringLiteral("a@a.de")});
 }
@@ -970,7 +1014,7 @@ void MainWindowTest::StoppedCopyLeavesClipboardAsItWas() {
   view->setFocus();
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
   window::WorkState::SetDialogDelay(std::chrono::milliseconds(0));
-  BackgroundWork::SetThreadStarter(StartOnceStopped);
+  UseThreadStarter(StartOnceStopped);
   QString name;
   test::OnNextDialog<QProgressDialog>([&name](QProgressDialog* dialog) {
     name = dialog->accessibleName();
@@ -978,7 +1022,7 @@ void MainWindowTest::StoppedCopyLeavesClipboardAsItWas() {
     stop_clicked.release();
   });
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-  BackgroundWork::SetThreadStarter(nullptr);
+  UseThreadStarter(nullptr);
   window::WorkState::SetDialogDelay(std::chrono::milliseconds(1000));
   QCOMPARE(name, QStringLiteral("Auswahl wird kopiert"));
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));

@@ -742,10 +742,11 @@ TEST_F(MainWindowTest, SessionEndDuringSaveEndsItFirst) {
   query_answer = TRUE;
   session_ended = false;
   SaveToSilentPipeWhile([](HWND, UINT, UINT_PTR, DWORD) {
+    // Once: the window handles messages while the save ends.
     if (session_ended || SaveDialog() == nullptr) return;
+    session_ended = true;
     query_answer = SendMessageW(main_window, WM_QUERYENDSESSION, 0, 0);
     SendMessageW(main_window, WM_ENDSESSION, TRUE, 0);
-    session_ended = true;
   });
   EXPECT_TRUE(session_ended);
   EXPECT_EQ(query_answer, FALSE);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,7 +23,7 @@ using test::Lines;
 
 // A window without a toolkit: answers the commands' questions from a
 // script and writes down what they asked, showed and changed.
-class FakeWindow : public WindowPort {
+class FakeWindow : public WindowPort, public WorkPort {
  public:
   std::optional<FileChoice> ChooseFile(const FileQuestion& question) override {
     std::string filters;
@@ -36,16 +38,24 @@ class FakeWindow : public WindowPort {
     if (!answer) return std::nullopt;
     return FileChoice{*answer, std::exchange(filter, 0)};
   }
-  void RunInBackground(WorkState& work) override {
+  void WorkBegins(WorkState& work) override {
     log.push_back("run " + work.label());
     saving.push_back(commands->saving());
-    if (thread_fails) {
-      throw std::system_error(
-          std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
+    woken = false;
     if (while_running) std::exchange(while_running, {})(work);
-    work.Run();
   }
+  bool HandleEventsUntil(TimePoint) override {
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [this] { return woken; });
+    return true;
+  }
+  void Wake() override {
+    const std::lock_guard lock(mutex);
+    woken = true;
+    ended.notify_all();
+  }
+  void DrawProgress(WorkState&) override {}
+  void WorkEnds() override {}
   void ShowFailure(const core::Failure& failure) override {
     log.push_back("box " + failure.ForDisplay());
     if (while_shown) std::exchange(while_shown, {})();
@@ -76,6 +86,7 @@ class FakeWindow : public WindowPort {
   std::function<void()> PrepareClipboard(std::string text) override {
     return [this, text] { clipboard = text; };
   }
+  void RunWaitingSoon() override { log.push_back("soon"); }
   void HideWindow() override { log.push_back("hide"); }
   void CloseWindow() override { log.push_back("close"); }
 
@@ -85,12 +96,16 @@ class FakeWindow : public WindowPort {
   std::size_t filter = 0;          // chosen with the next answer
   std::function<void(WorkState&)> while_running;  // once, as work starts
   std::function<void()> while_shown;              // once, as a box shows
-  bool thread_fails = false;
   std::string exceptions = "gmx.de";
   std::optional<std::string> clipboard;
   int changing = 0;
   std::vector<std::string> log;
   std::vector<bool> saving;  // what Commands::saving() said as each work ran
+
+ private:
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool woken = false;
 };
 
 class CommandsTest : public ::testing::Test {
@@ -108,7 +123,7 @@ class CommandsTest : public ::testing::Test {
   test::TempDir dir_;
   FakeWindow window_;
   std::chrono::steady_clock::time_point now_;
-  Commands commands_{window_, [this] { return now_; }};
+  Commands commands_{window_, window_, [this] { return now_; }};
 };
 
 using Log = std::vector<std::string>;
@@ -189,10 +204,18 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
   const std::string nowhere = dir_.File("fehlt/domains.txt");
   window_.answers = {nowhere};
   commands_.CollectAndSave();
-  window_.thread_fails = true;
-  commands_.Paste();
+  commands_.Paste();  // the clipboard holds no text
   window_.clipboard = "x@neu.de";
-  commands_.Paste();
+  {
+    auto& system = WorkRunner::system();
+    const auto start_thread = std::exchange(
+        system.start_thread, [](std::function<void()>) -> std::thread {
+          throw std::system_error(
+              std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+    commands_.Paste();
+    system.start_thread = start_thread;
+  }
   EXPECT_EQ(
       TakeLog(),
       (Log{"ask Open (Alle Dateien, Tabellen (*.xlsx;*.ods)) offering \"" +
@@ -211,7 +234,8 @@ TEST_F(CommandsTest, FailureInEachStepIsShownAndListsStay) {
 }
 
 // While one command runs, others are refused; files to load wait for
-// their turn, and load together.
+// their turn, and load together. Drops that the event loop takes while
+// no command runs load one after the other.
 TEST_F(CommandsTest, CommandsWhileOneRunsAreRefusedAndFilesWait) {
   const std::string first = File("a.txt", "a@eins.de\n");
   const std::string second = File("b.txt", "b@zwei.de\n");
@@ -224,15 +248,24 @@ TEST_F(CommandsTest, CommandsWhileOneRunsAreRefusedAndFilesWait) {
     commands_.Paste();
     commands_.Copy(ListId::kAddresses, {{0, 0}});
     commands_.LoadFiles({second});
-    commands_.LoadFiles({third});
+    commands_.LoadFilesSoon({third});
+    commands_.RunWaiting();  // as the event loop does meanwhile
   };
   commands_.LoadFiles({first});
   EXPECT_FALSE(commands_.busy());
   EXPECT_EQ(TakeLog(),
-            (Log{"run Adressdatei wird geladen", "show 1 Adresse",
+            (Log{"run Adressdatei wird geladen", "soon", "show 1 Adresse",
                  "run Adressdateien werden geladen", "show 2 Adressen"}));
   EXPECT_EQ(Entries(commands_.lists().addresses()),
             (Lines{"b@zwei.de", "c@drei.de"}));
+
+  commands_.LoadFilesSoon({first});
+  commands_.LoadFilesSoon({third});
+  EXPECT_EQ(TakeLog(), (Log{"soon", "soon"}));
+  commands_.RunWaiting();
+  EXPECT_EQ(TakeLog(), (Log{"run Adressdatei wird geladen", "show 1 Adresse",
+                            "run Adressdatei wird geladen", "show 1 Adresse"}));
+  EXPECT_EQ(Entries(commands_.lists().addresses()), Lines{"c@drei.de"});
 }
 
 TEST_F(CommandsTest, SeveralFilesLoadAsOneListAndAFolderIsNamed) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/internal/io/file_io.h"
+#include "core/line_files.h"
 #include "core/progress.h"
 
 namespace core {
@@ -178,4 +179,8 @@ bool WriteAllAt(NativeFile file, std::string_view bytes) {
 bool ReaderHasLeft() { return reader_left; }
 
 }  // namespace internal
+
+// WaitFor() asks the save's progress every kAskEveryMs.
+void BreakOffPipeWrite(std::thread::id) {}
+
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -31,20 +32,26 @@ thread_local bool reader_left = false;
 
 // The threads inside a pipe write, which BreakOffPipeWrite() may break off.
 std::mutex pipe_writers_mutex;
-std::vector<DWORD> pipe_writers;
+struct PipeWriter {
+  std::thread::id thread;
+  DWORD system_id;
+};
+std::vector<PipeWriter> pipe_writers;
 
 // Keeps the calling thread in pipe_writers while it lives.
 class PipeWrite {
  public:
   PipeWrite() {
     const std::lock_guard<std::mutex> lock(pipe_writers_mutex);
-    pipe_writers.push_back(GetCurrentThreadId());
+    pipe_writers.push_back({std::this_thread::get_id(), GetCurrentThreadId()});
   }
   PipeWrite(const PipeWrite&) = delete;
   PipeWrite& operator=(const PipeWrite&) = delete;
   ~PipeWrite() {
     const std::lock_guard<std::mutex> lock(pipe_writers_mutex);
-    std::erase(pipe_writers, GetCurrentThreadId());
+    std::erase_if(pipe_writers, [](const PipeWriter& writer) {
+      return writer.thread == std::this_thread::get_id();
+    });
   }
 };
 
@@ -289,16 +296,16 @@ bool ReaderHasLeft() { return reader_left; }
 
 }  // namespace internal
 
-void BreakOffPipeWrite(unsigned long thread_id) {
+void BreakOffPipeWrite(std::thread::id thread) {
   const std::lock_guard<std::mutex> lock(internal::pipe_writers_mutex);
-  if (std::find(internal::pipe_writers.begin(), internal::pipe_writers.end(),
-                thread_id) == internal::pipe_writers.end()) {
-    return;
-  }
-  const HANDLE thread = OpenThread(THREAD_TERMINATE, FALSE, thread_id);
-  if (thread == nullptr) return;
-  CancelSynchronousIo(thread);
-  CloseHandle(thread);
+  const auto writer = std::find_if(
+      internal::pipe_writers.begin(), internal::pipe_writers.end(),
+      [thread](const auto& writer) { return writer.thread == thread; });
+  if (writer == internal::pipe_writers.end()) return;
+  const HANDLE handle = OpenThread(THREAD_TERMINATE, FALSE, writer->system_id);
+  if (handle == nullptr) return;
+  CancelSynchronousIo(handle);
+  CloseHandle(handle);
 }
 
 }  // namespace core
