@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/internal/base/utf16_text.h"
 #include "core/internal/base/utf8.h"
 #include "core/utf16.h"
 
@@ -38,8 +39,8 @@ using internal::Decoded;
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+using internal::IsHighSurrogate;
+using internal::IsLowSurrogate;
 
 // The code point that begins `name`, as internal::DecodeUtf8() gives it,
 // or else an unpaired surrogate as NarrowName() writes it.
@@ -64,7 +65,7 @@ std::string NarrowName(std::wstring_view utf16) {
     char32_t unit = utf16[i];
     if (IsHighSurrogate(unit) && i + 1 < utf16.size() &&
         IsLowSurrogate(utf16[i + 1])) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+      unit = internal::JoinSurrogates(unit, utf16[++i]);
     }
     AppendUtf8(unit, name);
   }
@@ -82,8 +83,8 @@ std::wstring WidenName(std::string_view name) {
       continue;
     }
     if (code >= 0x10000) {
-      wide += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
-      wide += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      wide += static_cast<wchar_t>(internal::HighSurrogateOf(code));
+      wide += static_cast<wchar_t>(internal::LowSurrogateOf(code));
     } else {
       wide += static_cast<wchar_t>(code);
     }

@@ -197,6 +197,10 @@ TEST(RecordFormatsTest, RecordLineJoinsItsValuesInUtf8) {
       {"JSON",
        "[{\"mail\": \"a\\u0040b.de\", \"name\": \"\\ud83d\\ude00 Zo\\u00eb\"}]",
        "a@b.de\t\xF0\x9F\x98\x80 Zo\xC3\xAB"},
+      // Lone surrogates, one in the middle and one at the end of a value.
+      {"JSON, einzelne Surrogate",
+       "[{\"a\": \"x\\ude00y\", \"b\": \"z\\ud83d\"}]",
+       "x\xEF\xBF\xBDy\tz\xEF\xBF\xBD"},
   };
   test::TempDir dir;
   const std::string path = dir.File("datei");

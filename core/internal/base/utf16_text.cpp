@@ -7,9 +7,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 }  // namespace
 
 Utf16Mark Utf16MarkOf(std::string_view first_bytes) {
@@ -18,23 +15,28 @@ Utf16Mark Utf16MarkOf(std::string_view first_bytes) {
   return Utf16Mark::kNone;
 }
 
-void Utf16ToUtf8::Put(char16_t unit, std::string& out) {
+void Utf16Units::Put(char16_t unit, std::string& out) {
   if (high_ != 0) {
     const char16_t high = high_;
     high_ = 0;
-    if (IsLow(unit)) {
-      AppendUtf8(0x10000 + ((char32_t{high} - 0xD800) << 10) +
-                     (char32_t{unit} - 0xDC00),
-                 out);
+    if (IsLowSurrogate(unit)) {
+      AppendUtf8(JoinSurrogates(high, unit), out);
       return;
     }
     AppendUtf8(kReplacement, out);
   }
-  if (IsHigh(unit)) {
+  if (IsHighSurrogate(unit)) {
     high_ = unit;
   } else {
-    AppendUtf8(IsLow(unit) ? kReplacement : char32_t{unit}, out);
+    AppendUtf8(IsLowSurrogate(unit) ? kReplacement : char32_t{unit}, out);
   }
+}
+
+bool Utf16Units::Finish(std::string& out) {
+  if (high_ == 0) return false;
+  high_ = 0;
+  AppendUtf8(kReplacement, out);
+  return true;
 }
 
 void Utf16ToUtf8::Convert(const char* begin, const char* end,
@@ -50,13 +52,13 @@ void Utf16ToUtf8::Convert(const char* begin, const char* end,
     odd_ = false;
     const unsigned first = big_endian_ ? odd_byte_ : byte;
     const unsigned second = big_endian_ ? byte : odd_byte_;
-    Put(static_cast<char16_t>((first << 8) | second), out);
+    units_.Put(static_cast<char16_t>((first << 8) | second), out);
   }
 }
 
 void Utf16ToUtf8::Finish(std::string& out) {
-  if (high_ != 0 || odd_) AppendUtf8(kReplacement, out);
-  high_ = 0;
+  // A cut character is one, whether a surrogate or a byte was left over.
+  if (!units_.Finish(out) && odd_) AppendUtf8(kReplacement, out);
   odd_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/internal/base/utf16_text.h"
 #include "core/internal/base/utf8.h"
 #include "core/internal/shape/record_readers.h"
 #include "core/internal/sheet/cell_text.h"
@@ -35,7 +36,6 @@ class JsonLines final : public RecordLines {
   void Settle(bool is_key, std::string& out);
   void Open(char bracket);
   void Close(std::string& out);
-  void PutUnit(char16_t unit);
 
   enum class State { kOutside, kString, kEscape, kUnicode };
   State state_ = State::kOutside;
@@ -43,7 +43,7 @@ class JsonLines final : public RecordLines {
   bool held_ = false;  // string_ waits for what follows it
   char16_t unit_ = 0;
   int unit_digits_ = 0;
-  char16_t high_ = 0;     // a high surrogate waiting for its low one
+  Utf16Units units_;      // what \u escapes give
   std::string brackets_;  // the open ones, up to kKnownDepth
   std::size_t depth_ = 0;
   // The depth inside the outermost array met, 0 before one.
@@ -78,7 +78,7 @@ void JsonLines::Take(char c, std::string& out) {
       }
       unit_ = static_cast<char16_t>(unit_ * 16 + digit);
       if (++unit_digits_ == 4) {
-        PutUnit(unit_);
+        units_.Put(unit_, string_);
         state_ = State::kString;
       }
       return;
@@ -105,7 +105,7 @@ void JsonLines::TakeInString(char c) {
   } else if (c == '\\') {
     state_ = State::kEscape;
   } else {
-    if (high_ != 0) PutUnit(0);  // a lone high surrogate
+    units_.Finish(string_);  // a lone high surrogate
     string_.push_back(c);
   }
 }
@@ -136,27 +136,8 @@ void JsonLines::TakeEscape(char c) {
   }
 }
 
-void JsonLines::PutUnit(char16_t unit) {
-  if (high_ != 0) {
-    const char16_t high = std::exchange(high_, 0);
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      AppendUtf8(0x10000 + ((char32_t{high} - 0xD800) << 10) +
-                     (char32_t{unit} - 0xDC00),
-                 string_);
-      return;
-    }
-    AppendUtf8(0xFFFD, string_);
-    if (unit == 0) return;
-  }
-  if (unit >= 0xD800 && unit <= 0xDBFF) {
-    high_ = unit;
-  } else {
-    AppendUtf8(unit >= 0xDC00 && unit <= 0xDFFF ? 0xFFFD : unit, string_);
-  }
-}
-
 void JsonLines::Settle(bool is_key, std::string& out) {
-  if (high_ != 0) PutUnit(0);
+  units_.Finish(string_);
   if (!is_key) AddField(string_, out);
   string_.clear();
   held_ = state_ != State::kOutside;  // a long string goes on

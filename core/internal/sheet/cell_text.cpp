@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/internal/base/utf16_text.h"
 #include "core/internal/base/utf8.h"
 
 namespace core::internal {
@@ -50,11 +51,11 @@ std::size_t WriteCellText(std::string_view text, bool escapes, char* out) {
         i += 6;
         c = static_cast<char32_t>(unit);
         const int low = Escaped(text.substr(i + 1));
-        if (c >= 0xD800 && c <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
-          c = 0x10000 + ((c - 0xD800) << 10) +
-              static_cast<char32_t>(low - 0xDC00);
+        if (IsHighSurrogate(c) && low >= 0 &&
+            IsLowSurrogate(static_cast<char32_t>(low))) {
+          c = JoinSurrogates(c, static_cast<char32_t>(low));
           i += 7;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
           c = 0xFFFD;
         }
         if (c == '\r' && Escaped(text.substr(i + 1)) == '\n') i += 7;
