@@ -1,13 +1,17 @@
 #include "ui/background_work.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -16,7 +20,23 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 BackgroundWork::BackgroundWork(QWidget* parent)
-    : QObject(parent), parent_(parent) {}
+    : QObject(parent),
+      parent_(parent),
+      wake_file_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wake_file_ < 0) throw std::system_error(errno, std::system_category());
+  woken_by_file_ = new QSocketNotifier(wake_file_, QSocketNotifier::Read, this);
+  connect(woken_by_file_, &QSocketNotifier::activated, this, [this] {
+    std::uint64_t count = 0;
+    while (read(wake_file_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    EndLoops();
+  });
+}
+
+BackgroundWork::~BackgroundWork() {
+  delete woken_by_file_;
+  close(wake_file_);
+}
 
 void BackgroundWork::WorkBegins(window::WorkState&) {
   woken_ = false;
@@ -40,7 +60,7 @@ bool BackgroundWork::HandleEventsUntil(TimePoint until) {
     deadline.start(static_cast<int>(std::clamp<std::int64_t>(
         left.count(), 0, std::numeric_limits<int>::max())));
   }
-  // A Wake() from now on ends the loop by the call it posts.
+  // A Wake() from now on ends the loop through the event file.
   loops_.push_back(&running);
   loop.exec();
   loops_.pop_back();
@@ -49,9 +69,10 @@ bool BackgroundWork::HandleEventsUntil(TimePoint until) {
 
 void BackgroundWork::Wake() {
   woken_ = true;
-  // Posted, so that the worker never touches the window's objects.
-  QMetaObject::invokeMethod(this, &BackgroundWork::EndLoops,
-                            Qt::QueuedConnection);
+  const std::uint64_t one = 1;
+  // Fails only when the count would overflow, when a wake is due anyway.
+  while (write(wake_file_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
 void BackgroundWork::EndLoops() {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QProgressDialog>
+#include <QSocketNotifier>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -17,7 +18,9 @@ class QWidget;
 // when the work ends, or when the application quits.
 class BackgroundWork : public QObject, public window::WorkPort {
  public:
+  // Throws std::system_error when the system has no event file to give.
   explicit BackgroundWork(QWidget* parent);
+  ~BackgroundWork() override;
 
   void WorkBegins(window::WorkState& work) override;
   bool HandleEventsUntil(TimePoint until) override;
@@ -35,6 +38,9 @@ class BackgroundWork : public QObject, public window::WorkPort {
   void EndLoops();
 
   QWidget* parent_;
+  // Written by Wake(), so that the worker never touches a Qt object.
+  int wake_file_;
+  QSocketNotifier* woken_by_file_;
   std::unique_ptr<QProgressDialog> dialog_;
   std::vector<Loop*> loops_;  // nested, innermost last
   std::atomic<bool> woken_{false};
