@@ -71,7 +71,7 @@ grep -q $'^gleich.de\r$' "$work/ats.out" && grep -q $'^vorne.org\r$' "$work/ats.
   fail "address mode lost a domain among the hostile lines"
 # There a NUL byte ends a line, not the text.
 grep -q $'^hinten.org\r$' "$work/ats.out" || fail "address mode stopped at a NUL byte"
-((peak < 200 * 1024)) || fail "address mode took $((peak / 1024)) MiB for a million domains"
+((peak < 100 * 1024)) || fail "address mode took $((peak / 1024)) MiB for a line of a million addresses"
 # After one wide line, each later line costs its own addresses only: a
 # line of 20 distinct domains must not pay for the million before it.
 awk 'BEGIN {

@@ -226,6 +226,12 @@ TEST(AddressModeTest, CountsEachDistinctAddressOfALine) {
     json += "{\"email\":\"kunde" + std::to_string(i) + "@t-online.de\"},";
   }
   json += "]";
+  // Enough to be hashed and to grow the table more than once.
+  std::string twice;
+  for (int i = 0; i < 3000; ++i) {
+    twice += "k" + std::to_string(i) + "@firma.de, K" + std::to_string(i) +
+             "@firma.de, ";
+  }
   const struct {
     const char* what;
     std::string line;
@@ -238,6 +244,7 @@ TEST(AddressModeTest, CountsEachDistinctAddressOfALine) {
        "a@m\xC3\xBCller.de a@xn--mller-kva.de", 1},
       {"40 recipients", recipients, 40},
       {"a shop's export on one line", json, 3000},
+      {"3000 recipients, each twice", twice, 3000},
   };
   for (const auto& c : cases) {
     StringList result(StringList::Order::kSorted, StringList::kMaxEntries,

@@ -4,11 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/internal/base/unicode_data.h"
 #include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
 #include "core/internal/collect/known_domains.h"
+#include "core/internal/store/fold_hash.h"
 
 namespace core::internal {
 namespace {
@@ -276,45 +279,92 @@ bool AddressFinder::FirstInLine(const Address& address, const char* at) {
   // The few are compared as they stand; hashed, the local part is in
   // lower case.
   const bool hashed = seen_count_ >= kFewSeen;
-  const std::string_view key =
-      Keep(address.local_part, at, address.domain, hashed);
+  const Kept kept = Keep(address.local_part, at, address.domain, hashed);
   if (!hashed) {
-    seen_few_[seen_count_++] = key;
+    seen_few_[seen_count_++] = kept.key;
     return true;
   }
-  if (!seen_many_.insert(key).second) {
-    Unkeep(key);
+  if (!AddHashed(kept)) {
+    Unkeep(kept);
     return false;
   }
   ++seen_count_;
   return true;
 }
 
-void AddressFinder::LetGoOfWideLine() {
-  if (seen_many_.bucket_count() > kFewBuckets) {
-    std::unordered_set<std::string_view>().swap(seen_many_);
-  } else {
-    seen_many_.clear();
+bool AddressFinder::AddHashed(const Kept& kept) {
+  if ((hashed_count_ + 1) * 2 > hashed_slots_.size()) GrowHashed();
+  const std::uint64_t hash = HashBytes(kept.key);
+  const std::uint64_t tag = (hash >> (kPlaceBits + 1) << (kPlaceBits + 1)) | 1;
+  const std::uint64_t place_mask = (std::uint64_t{1} << kPlaceBits) - 1;
+  const std::size_t mask = hashed_slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = hashed_slots_[i];
+    if (slot == 0) {
+      hashed_slots_[i] = tag | (kept.place << 1);
+      ++hashed_count_;
+      return true;
+    }
+    if ((slot & ~(place_mask << 1)) == tag &&
+        KeptAt((slot >> 1) & place_mask) == kept.key) {
+      return false;
+    }
   }
+}
+
+void AddressFinder::GrowHashed() {
+  std::vector<std::uint64_t> slots(
+      std::max(kFewSlots, hashed_slots_.size() * 2), 0);
+  const std::uint64_t place_mask = (std::uint64_t{1} << kPlaceBits) - 1;
+  const std::size_t mask = slots.size() - 1;
+  for (const std::uint64_t slot : hashed_slots_) {
+    if (slot == 0) continue;
+    std::size_t i = HashBytes(KeptAt((slot >> 1) & place_mask)) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+  hashed_slots_ = std::move(slots);
+}
+
+std::string_view AddressFinder::KeptAt(std::uint64_t place) const {
+  const char* const copy =
+      kept_blocks_[place / kKeptBlock].get() + place % kKeptBlock;
+  std::uint16_t size;
+  std::memcpy(&size, copy, kKeptLength);
+  return {copy + kKeptLength, size};
+}
+
+void AddressFinder::LetGoOfWideLine() {
+  if (hashed_slots_.size() > kFewSlots) {
+    std::vector<std::uint64_t>().swap(hashed_slots_);
+  } else {
+    std::fill(hashed_slots_.begin(), hashed_slots_.end(), 0);
+  }
+  hashed_count_ = 0;
   kept_blocks_.resize(1);
 }
 
-std::string_view AddressFinder::Keep(const char* local_part, const char* at,
-                                     std::string_view domain,
-                                     bool lower_local_part) {
+AddressFinder::Kept AddressFinder::Keep(const char* local_part, const char* at,
+                                        std::string_view domain,
+                                        bool lower_local_part) {
   const auto local_size = static_cast<std::size_t>(at - local_part);
   const std::size_t size = local_size + 1 + domain.size();
   // An address, a local part and a domain, is far smaller than a block.
-  if (kept_blocks_.empty() || kept_used_ + size > kKeptBlock) {
+  if (kept_blocks_.empty() || kept_used_ + kKeptLength + size > kKeptBlock) {
     kept_blocks_.push_back(std::make_unique_for_overwrite<char[]>(kKeptBlock));
     kept_used_ = 0;
   }
-  char* const key = kept_blocks_.back().get() + kept_used_;
+  const std::uint64_t place =
+      (kept_blocks_.size() - 1) * kKeptBlock + kept_used_;
+  char* const copy = kept_blocks_.back().get() + kept_used_;
+  const auto length = static_cast<std::uint16_t>(size);
+  std::memcpy(copy, &length, kKeptLength);
+  char* const key = copy + kKeptLength;
   std::memcpy(key, local_part, local_size + 1);  // with its "@"
   if (lower_local_part) AsciiLower(key, key + local_size);
   std::memcpy(key + local_size + 1, domain.data(), domain.size());
-  kept_used_ += size;
-  return {key, size};
+  kept_used_ += kKeptLength + size;
+  return {{key, size}, place};
 }
 
 }  // namespace core::internal

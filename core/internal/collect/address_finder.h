@@ -3,12 +3,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "core/internal/collect/domain_form.h"
@@ -107,11 +107,22 @@ class AddressFinder {
   // Whether the current line names `address` for the first time;
   // remembers it.
   bool FirstInLine(const Address& address, const char* at);
-  // A copy of the address [local_part, at) and `domain`, kept until the
-  // line ends or Unkeep().
-  std::string_view Keep(const char* local_part, const char* at,
-                        std::string_view domain, bool lower_local_part);
-  void Unkeep(std::string_view key) { kept_used_ -= key.size(); }
+  // A copy of an address, kept until the line ends or Unkeep(), and where
+  // it lies in the kept blocks: the block's number and the place of the
+  // copy's length, which comes before it.
+  struct Kept {
+    std::string_view key;
+    std::uint64_t place;
+  };
+  // Keeps the address [local_part, at) and `domain`.
+  Kept Keep(const char* local_part, const char* at, std::string_view domain,
+            bool lower_local_part);
+  void Unkeep(const Kept& kept) { kept_used_ -= kKeptLength + kept.key.size(); }
+  std::string_view KeptAt(std::uint64_t place) const;
+  // Adds `kept` to the hashed addresses of the line; false when it was
+  // there already.
+  bool AddHashed(const Kept& kept);
+  void GrowHashed();
   // Empties what a line of many addresses filled. A set grown by a wide
   // line is let go, not cleared: clearing costs its size, which every
   // later line would pay.
@@ -119,13 +130,20 @@ class AddressFinder {
 
   AddressDomains domains_;
   // The line's addresses so far: a few compared one by one, the rest
-  // hashed; their bytes in blocks that do not move.
+  // hashed; their bytes in blocks that do not move, each after its length.
+  // A line of a million addresses is common in an "An:" field's export, so
+  // the hashed ones take 8 bytes a slot, at most half of them used: the
+  // hash's top bits, set apart from an empty slot by the lowest, and the
+  // place of the kept copy.
   static constexpr std::size_t kFewSeen = 16;
-  static constexpr std::size_t kFewBuckets = 1024;
+  static constexpr std::size_t kFewSlots = 2048;
   static constexpr std::size_t kKeptBlock = std::size_t{64} << 10;
+  static constexpr std::size_t kKeptLength = 2;  // bytes of a copy's length
+  static constexpr int kPlaceBits = 36;          // a block's number, a place
   std::string_view seen_few_[kFewSeen];
   std::size_t seen_count_ = 0;  // of the line's addresses
-  std::unordered_set<std::string_view> seen_many_;
+  std::vector<std::uint64_t> hashed_slots_;
+  std::size_t hashed_count_ = 0;
   std::vector<std::unique_ptr<char[]>> kept_blocks_;
   std::size_t kept_used_ = 0;  // of the last block
 };
