@@ -21,16 +21,7 @@ exceptions=${EXCEPTIONS:-"example.com gmx.de web.de"}
 shapes=${SHAPES:-"benchmark german"}
 sizes=${SIZES:-"$lines 1000000"}
 
-data=$root/bench-data
-mkdir -p "$data"
-
-# The generated file of shape $1 with $2 lines; made on first use.
-input_file() {
-  local file=$data/addresses-$1-$2.txt
-  [[ $1 == benchmark ]] && file=$data/addresses-$2.txt
-  [[ -f $file ]] || "$build/bench/generate_addresses" "$file" "$2" 20261215 "$1"
-  echo "$file"
-}
+source "$root/bench/input_files.sh"
 
 # Prints "seconds peak_kib" for one run of the command.
 measure_once() {

@@ -16,15 +16,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-5}
 shapes=${SHAPES:-"benchmark german csv"}
 sizes=${SIZES:-"10000000 1000000"}
-data=$root/bench-data
-mkdir -p "$data"
-
-input_file() {
-  local file=$data/addresses-$1-$2.txt
-  [[ $1 == benchmark ]] && file=$data/addresses-$2.txt
-  [[ -f $file ]] || "$build/bench/generate_addresses" "$file" "$2" 20261215 "$1"
-  echo "$file"
-}
+source "$root/bench/input_files.sh"
 
 grep_pipeline() {
   LC_ALL=C grep -oE '[[:alnum:]._%+-]+@[[:alnum:].-]+' "$1" | cut -d@ -f2 |
