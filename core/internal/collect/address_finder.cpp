@@ -292,11 +292,25 @@ bool AddressFinder::FirstInLine(const Address& address, const char* at) {
   return true;
 }
 
+namespace {
+
+// A slot: the occupied bit, then the place of the kept copy (64 GiB of
+// copies at most), then the hash's top bits.
+constexpr int kPlaceBits = 36;
+constexpr int kTagShift = 1 + kPlaceBits;
+constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+
+std::uint64_t TaggedSlotOf(std::uint64_t hash) {
+  return (hash >> kTagShift << kTagShift) | 1;
+}
+std::uint64_t PlaceIn(std::uint64_t slot) { return (slot >> 1) & kPlaceMask; }
+
+}  // namespace
+
 bool AddressFinder::AddHashed(const Kept& kept) {
   if ((hashed_count_ + 1) * 2 > hashed_slots_.size()) GrowHashed();
   const std::uint64_t hash = HashBytes(kept.key);
-  const std::uint64_t tag = (hash >> (kPlaceBits + 1) << (kPlaceBits + 1)) | 1;
-  const std::uint64_t place_mask = (std::uint64_t{1} << kPlaceBits) - 1;
+  const std::uint64_t tag = TaggedSlotOf(hash);
   const std::size_t mask = hashed_slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = hashed_slots_[i];
@@ -305,8 +319,7 @@ bool AddressFinder::AddHashed(const Kept& kept) {
       ++hashed_count_;
       return true;
     }
-    if ((slot & ~(place_mask << 1)) == tag &&
-        KeptAt((slot >> 1) & place_mask) == kept.key) {
+    if (TaggedSlotOf(slot) == tag && KeptAt(PlaceIn(slot)) == kept.key) {
       return false;
     }
   }
@@ -315,11 +328,10 @@ bool AddressFinder::AddHashed(const Kept& kept) {
 void AddressFinder::GrowHashed() {
   std::vector<std::uint64_t> slots(
       std::max(kFewSlots, hashed_slots_.size() * 2), 0);
-  const std::uint64_t place_mask = (std::uint64_t{1} << kPlaceBits) - 1;
   const std::size_t mask = slots.size() - 1;
   for (const std::uint64_t slot : hashed_slots_) {
     if (slot == 0) continue;
-    std::size_t i = HashBytes(KeptAt((slot >> 1) & place_mask)) & mask;
+    std::size_t i = HashBytes(KeptAt(PlaceIn(slot))) & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
     slots[i] = slot;
   }

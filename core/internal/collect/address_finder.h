@@ -139,7 +139,6 @@ class AddressFinder {
   static constexpr std::size_t kFewSlots = 2048;
   static constexpr std::size_t kKeptBlock = std::size_t{64} << 10;
   static constexpr std::size_t kKeptLength = 2;  // bytes of a copy's length
-  static constexpr int kPlaceBits = 36;          // a block's number, a place
   std::string_view seen_few_[kFewSeen];
   std::size_t seen_count_ = 0;  // of the line's addresses
   std::vector<std::uint64_t> hashed_slots_;
