@@ -10,6 +10,7 @@
 #include "core/internal/base/unicode_data.h"
 #include "core/internal/base/utf8.h"
 #include "core/internal/base/windows_1252.h"
+#include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/known_domains.h"
 #include "core/internal/store/fold_hash.h"
 
@@ -180,29 +181,16 @@ std::optional<Address> AddressDomains::AddressAt(const char* begin,
   if (local_part == nullptr) return std::nullopt;
   const char* stop = at + 1;
   bool ascii = true;
-  // ASCII is folded on the way, into the room the longest domain takes:
-  // first as long as it fits and no other character comes, then below.
-  std::size_t size = 0;
-  const char* const fits =
-      end - stop > static_cast<std::ptrdiff_t>(kMaxAddressDomain)
-          ? stop + kMaxAddressDomain
-          : end;
-  while (stop < fits) {
-    const std::uint8_t folded =
-        kFoldedDomainBytes[static_cast<unsigned char>(*stop)];
-    if (folded == 0 || folded == kNonAscii) break;
-    domain_[size++] = static_cast<char>(folded);
-    ++stop;
-  }
+  // An ASCII domain is read in place, and only one with capitals is folded
+  // into domain_: most are lower case already, and a copy written byte by
+  // byte makes the word loads that read it soon after wait for its stores.
+  bool capitals = false;
   while (stop < end) {
     const auto byte = static_cast<unsigned char>(*stop);
     if (byte < 0x80) {
-      if ((kAsciiRoles[byte] & kDomain) == 0) break;
-      if (size < kMaxAddressDomain) {
-        domain_[size] =
-            static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-      }
-      ++size;
+      const std::uint8_t folded = kFoldedDomainBytes[byte];
+      if (folded == 0) break;
+      capitals |= folded != byte;
       ++stop;
     } else {
       const AddressCharacter c = AddressCharacterAt(stop, end);
@@ -213,12 +201,13 @@ std::optional<Address> AddressDomains::AddressAt(const char* begin,
   }
   if (open_after && stop == end) return std::nullopt;
   if (ascii) {
-    while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) {
-      --stop;
-      --size;
+    while (stop > at + 1 && (stop[-1] == '.' || stop[-1] == '-')) --stop;
+    std::string_view domain(at + 1, static_cast<std::size_t>(stop - at - 1));
+    if (domain.size() > kMaxAddressDomain) return std::nullopt;
+    if (capitals) {
+      FoldDomainInto(domain, domain_);
+      domain = std::string_view(domain_, domain.size());
     }
-    if (size > kMaxAddressDomain) return std::nullopt;
-    const std::string_view domain(domain_, size);
     switch (CheckLabels(domain)) {
       case Labels::kInvalid:
         return std::nullopt;
@@ -272,7 +261,8 @@ bool IsKeyOf(std::string_view key, const char* local_part, const char* at,
 bool AddressFinder::FirstInLine(const Address& address, const char* at) {
   const std::size_t few = std::min(seen_count_, kFewSeen);
   for (std::size_t i = 0; i < few; ++i) {
-    if (IsKeyOf(seen_few_[i], address.local_part, at, address.domain)) {
+    if (IsKeyOf(KeyOfCopy(seen_few_[i]), address.local_part, at,
+                address.domain)) {
       return false;
     }
   }
@@ -281,7 +271,7 @@ bool AddressFinder::FirstInLine(const Address& address, const char* at) {
   const bool hashed = seen_count_ >= kFewSeen;
   const Kept kept = Keep(address.local_part, at, address.domain, hashed);
   if (!hashed) {
-    seen_few_[seen_count_++] = kept.key;
+    seen_few_[seen_count_++] = kept.key.data() - kKeptLength;
     return true;
   }
   if (!AddHashed(kept)) {
@@ -339,8 +329,10 @@ void AddressFinder::GrowHashed() {
 }
 
 std::string_view AddressFinder::KeptAt(std::uint64_t place) const {
-  const char* const copy =
-      kept_blocks_[place / kKeptBlock].get() + place % kKeptBlock;
+  return KeyOfCopy(kept_blocks_[place / kKeptBlock].get() + place % kKeptBlock);
+}
+
+std::string_view AddressFinder::KeyOfCopy(const char* copy) {
   std::uint16_t size;
   std::memcpy(&size, copy, kKeptLength);
   return {copy + kKeptLength, size};
@@ -356,9 +348,10 @@ void AddressFinder::LetGoOfWideLine() {
   kept_blocks_.resize(1);
 }
 
-AddressFinder::Kept AddressFinder::Keep(const char* local_part, const char* at,
-                                        std::string_view domain,
-                                        bool lower_local_part) {
+inline AddressFinder::Kept AddressFinder::Keep(const char* local_part,
+                                               const char* at,
+                                               std::string_view domain,
+                                               bool lower_local_part) {
   const auto local_size = static_cast<std::size_t>(at - local_part);
   const std::size_t size = local_size + 1 + domain.size();
   // An address, a local part and a domain, is far smaller than a block.

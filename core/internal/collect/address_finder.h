@@ -119,6 +119,8 @@ class AddressFinder {
             bool lower_local_part);
   void Unkeep(const Kept& kept) { kept_used_ -= kKeptLength + kept.key.size(); }
   std::string_view KeptAt(std::uint64_t place) const;
+  // The key of the copy that starts at `copy`, with its length.
+  static std::string_view KeyOfCopy(const char* copy);
   // Adds `kept` to the hashed addresses of the line; false when it was
   // there already.
   bool AddHashed(const Kept& kept);
@@ -131,6 +133,8 @@ class AddressFinder {
   AddressDomains domains_;
   // The line's addresses so far: a few compared one by one, the rest
   // hashed; their bytes in blocks that do not move, each after its length.
+  // The few are their copies' starts: a key put together on the way would
+  // be stored in pieces and loaded whole, which waits for the stores.
   // A line of a million addresses is common in an "An:" field's export, so
   // the hashed ones take 8 bytes a slot, at most half of them used: the
   // hash's top bits, set apart from an empty slot by the lowest, and the
@@ -139,7 +143,7 @@ class AddressFinder {
   static constexpr std::size_t kFewSlots = 2048;
   static constexpr std::size_t kKeptBlock = std::size_t{64} << 10;
   static constexpr std::size_t kKeptLength = 2;  // bytes of a copy's length
-  std::string_view seen_few_[kFewSeen];
+  const char* seen_few_[kFewSeen];
   std::size_t seen_count_ = 0;  // of the line's addresses
   std::vector<std::uint64_t> hashed_slots_;
   std::size_t hashed_count_ = 0;

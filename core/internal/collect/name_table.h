@@ -56,8 +56,25 @@ class NameTable {
     return true;
   }
 
-  // Eight bytes at a time, as the lists hash their entries.
-  static std::uint64_t HashOf(std::string_view name) { return HashBytes(name); }
+  // Eight bytes at a time, each word put together from single bytes: a name
+  // asked for was most often just written byte by byte, and a word loaded
+  // over such stores waits until they are done.
+  static std::uint64_t HashOf(std::string_view name) {
+    std::uint64_t hash = name.size();
+    std::uint64_t word = 0;
+    unsigned shift = 0;
+    for (const char c : name) {
+      word |= std::uint64_t{static_cast<unsigned char>(c)} << shift;
+      shift += 8;
+      if (shift == 64) {
+        hash = MixWord(hash, word);
+        word = 0;
+        shift = 0;
+      }
+    }
+    if (shift != 0) hash = MixWord(hash, word);
+    return FinishHash(hash);
+  }
   static std::size_t SlotOf(std::uint64_t hash) {
     return static_cast<std::size_t>(hash % kSlots);
   }
