@@ -309,16 +309,27 @@ bool MayHaveShape(std::string_view bytes) {
 constexpr auto kCounted = core::StringList::Counting::kTimesMet;
 constexpr std::size_t kAll = core::StringList::kMaxEntries;
 
-// Address mode: the stream, read in chunks, against the file loaded as
-// the window loads it and its lines collected; both against the model,
-// where the text is lines, a NUL byte ending one.
+// Whether `a` and `b` hold the same entries, met as often.
+bool SameCounts(const core::StringList& a, const core::StringList& b) {
+  if (a.Count() != b.Count()) return false;
+  for (std::size_t i = 0; i < a.Count(); ++i) {
+    if (a[i] != b[i] || a.TimesMet(i) != b.TimesMet(i)) return false;
+  }
+  return true;
+}
+
+// Address mode: the stream, read in chunks, and the loaded lines collected
+// in runs, both in two threads as `rule` lets them, against the file loaded
+// as the window loads it and its lines collected in one thread; that
+// against the model, where the text is lines, a NUL byte ending one.
 void CheckAddressMode(const std::string& bytes, std::string_view exceptions,
-                      std::size_t chunk, bool group) {
+                      std::size_t chunk,
+                      const core::internal::TwoThreadRule& rule, bool group) {
   const core::CollectOptions addresses{.addresses = true, .group = group};
   core::StringList streamed(core::StringList::Order::kSorted, kAll, kCounted);
   int fd = DescriptorOf(bytes);
   core::internal::CollectFromDescriptor(fd, "x", exceptions, streamed, chunk,
-                                        {}, addresses);
+                                        rule, addresses);
   close(fd);
 
   core::StringList lines;
@@ -328,11 +339,10 @@ void CheckAddressMode(const std::string& bytes, std::string_view exceptions,
   close(fd);
   core::StringList loaded(core::StringList::Order::kSorted, kAll, kCounted);
   core::CollectDomains(lines, exceptions, loaded, addresses);
-  Check(loaded.Count() == streamed.Count());
-  for (std::size_t i = 0; i < loaded.Count(); ++i) {
-    Check(loaded[i] == streamed[i] &&
-          loaded.TimesMet(i) == streamed.TimesMet(i));
-  }
+  core::StringList split(core::StringList::Order::kSorted, kAll, kCounted);
+  core::internal::CollectFromList(lines, exceptions, split, {}, rule,
+                                  addresses);
+  Check(SameCounts(loaded, streamed) && SameCounts(loaded, split));
   if (MayHaveShape(bytes)) return;
 
   std::string text = bytes;
@@ -362,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string bytes = input.ConsumeRemainingBytesAsString();
   if (fuzz::BeginsWorkbook(bytes)) return 0;
   if (addresses) {
-    CheckAddressMode(bytes, exceptions, chunk, options.group);
+    CheckAddressMode(bytes, exceptions, chunk, rule, options.group);
     return 0;
   }
 

@@ -15,6 +15,7 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
+#include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/stream_collection.h"
 #include "core/internal/collect/text_collection.h"
 #include "core/internal/collect/two_thread_scan.h"
@@ -83,11 +84,17 @@ std::string AddressText(std::size_t count, std::set<std::string>* domains) {
 }
 
 // One run over the same text: through a loaded list, or a stream read
-// rule.piece bytes at a time.
+// rule.piece bytes at a time; by the first "@" of lines, or in address mode.
 enum class Path { kLoaded, kStreamed };
+struct Run {
+  Path path;
+  bool addresses;
+};
 
-void Collect(Path path, const std::string& text, StringList& result,
-             const TwoThreadRule& rule, const CollectOptions& options = {}) {
+void Collect(Run run, const std::string& text, StringList& result,
+             const TwoThreadRule& rule, CollectOptions options = {}) {
+  const Path path = run.path;
+  options.addresses = run.addresses;
   if (path == Path::kLoaded) {
     StringList addresses;
     LoadLinesFromText(addresses, text);
@@ -103,14 +110,17 @@ void Collect(Path path, const std::string& text, StringList& result,
                                   rule, options);
 }
 
-class TwoThreadCollectionTest : public testing::TestWithParam<Path> {};
+class TwoThreadCollectionTest : public testing::TestWithParam<Run> {};
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, TwoThreadCollectionTest,
-                         testing::Values(Path::kLoaded, Path::kStreamed),
-                         [](const testing::TestParamInfo<Path>& info) {
-                           return info.param == Path::kLoaded ? "Loaded"
-                                                              : "Streamed";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BothPathsBothModes, TwoThreadCollectionTest,
+    testing::Values(Run{Path::kLoaded, false}, Run{Path::kStreamed, false},
+                    Run{Path::kLoaded, true}, Run{Path::kStreamed, true}),
+    [](const testing::TestParamInfo<Run>& info) {
+      return std::string(info.param.path == Path::kLoaded ? "Loaded"
+                                                          : "Streamed") +
+             (info.param.addresses ? "Addresses" : "");
+    });
 
 // Each shard of the result fills several chunks of its arena.
 TEST_P(TwoThreadCollectionTest, ShardsOfManyChunksKeepEveryDomain) {
@@ -160,24 +170,80 @@ TEST_P(TwoThreadCollectionTest, HelperFailureEndsTheRunKeepingWhatWasAdded) {
 }
 
 // Text cut into small pieces at random, with lone CRs, CR LF split between
-// pieces, empty domains and a NUL byte that ends the text: two threads add
-// what one adds.
+// pieces, empty domains, lines of many addresses, and a NUL byte that ends
+// the text or, in address mode, a line: two threads add what one adds, and
+// count it as one does. A list that fills up refuses what it would refuse in
+// one thread.
 TEST_P(TwoThreadCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
   std::mt19937 random(5);
-  const std::string alphabet = "ab@\r\n.Z";
+  const std::vector<std::string> tokens =
+      GetParam().addresses
+          ? std::vector<std::string>{"a",   "b",    "@", "\r", "\n",    ".",
+                                     ".de", ".Com", " ", ",",  "x@y.de"}
+          : std::vector<std::string>{"a", "b", "@", "\r", "\n", ".", "Z"};
   for (int round = 0; round < 40; ++round) {
-    std::string text(2000 + random() % 2000, ' ');
-    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    std::string text;
+    const std::size_t size = 2000 + random() % 2000;
+    while (text.size() < size) text += tokens[random() % tokens.size()];
     if (round % 4 == 0) text[random() % text.size()] = '\0';
+    const std::size_t capacity =
+        round % 5 == 0 ? 2 + random() % 20 : StringList::kMaxEntries;
     const TwoThreadRule one_thread{.least_text = SIZE_MAX,
                                    .least_chunk = SIZE_MAX};
     const TwoThreadRule two_threads{
         .least_text = 0, .least_chunk = 1, .piece = 1 + random() % 97};
-    StringList expected(StringList::Order::kSorted);
-    StringList got(StringList::Order::kSorted);
-    Collect(GetParam(), text, expected, one_thread);
-    Collect(GetParam(), text, got, two_threads);
-    EXPECT_EQ(Entries(got), Entries(expected)) << "round " << round;
+    StringList expected(StringList::Order::kSorted, capacity,
+                        StringList::Counting::kTimesMet);
+    StringList got(StringList::Order::kSorted, capacity,
+                   StringList::Counting::kTimesMet);
+    const std::string one_fails = test::FailureOf(
+        [&] { Collect(GetParam(), text, expected, one_thread); });
+    const std::string two_fail =
+        test::FailureOf([&] { Collect(GetParam(), text, got, two_threads); });
+    EXPECT_EQ(two_fail, one_fails) << "round " << round;
+    ASSERT_EQ(Entries(got), Entries(expected)) << "round " << round;
+    for (std::size_t i = 0; i < got.Count(); ++i) {
+      EXPECT_EQ(got.TimesMet(i), expected.TimesMet(i)) << got[i];
+    }
+  }
+}
+
+// Where the list might fill up, a run goes on in one thread from the line
+// it has reached and refuses what one thread refuses: from the start where
+// the list is small, or once it nears its capacity, in the middle of a line.
+// A stream's chunk in address mode may add the addresses of the line kept
+// before it too: 2,000 on one line that goes on over many chunks.
+TEST_P(TwoThreadCollectionTest, ListThatMightFillUpGoesOnInOneThread) {
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "u@h" + std::to_string(i) + ".de\n";
+  std::string chained = "x";
+  for (int i = 0; i < 2000; ++i) chained += "@d" + std::to_string(i) + ".de";
+  const TwoThreadRule one_thread{.least_text = SIZE_MAX,
+                                 .least_chunk = SIZE_MAX};
+  const TwoThreadRule two_threads{
+      .least_text = 0, .least_chunk = 1, .piece = 64};
+  // The most that one chunk or run may add.
+  const std::size_t most =
+      two_threads.piece + 1 +
+      (GetParam().path == Path::kStreamed && GetParam().addresses
+           ? internal::AddressStream::kMaxKept
+           : 0);
+  const struct {
+    std::size_t capacity;
+    std::string text;
+  } cases[] = {{1500, chained + "\n" + lines}, {most + 500, lines + chained}};
+  for (const auto& [capacity, text] : cases) {
+    StringList expected(StringList::Order::kSorted, capacity,
+                        StringList::Counting::kTimesMet);
+    StringList got(StringList::Order::kSorted, capacity,
+                   StringList::Counting::kTimesMet);
+    const std::string one_fails = test::FailureOf(
+        [&] { Collect(GetParam(), text, expected, one_thread); });
+    EXPECT_EQ(
+        test::FailureOf([&] { Collect(GetParam(), text, got, two_threads); }),
+        one_fails)
+        << capacity;
+    EXPECT_EQ(Entries(got), Entries(expected)) << capacity;
   }
 }
 
@@ -205,9 +271,13 @@ TEST_P(TwoThreadCollectionTest, GroupingInTwoThreadsAddsWhatOneThreadAdds) {
   Collect(GetParam(), text, expected, one_thread, grouped);
   Collect(GetParam(), text, got, two_threads, grouped);
   ASSERT_EQ(Entries(got), Entries(expected));
-  EXPECT_EQ(Entries(got),
-            (Lines{"b.co.uk", "b.github.io", "co.uk", "firma.co.uk", "firma.de",
-                   "gmx.co.uk", "gmx.de", "mail.co.uk", "vertrieb.co.uk"}));
+  // Address mode judges each address's domain as found: the exception
+  // "gmx.de" leaves out its subdomains too.
+  Lines joined = {"b.co.uk",     "b.github.io", "co.uk",
+                  "firma.co.uk", "firma.de",    "gmx.co.uk",
+                  "gmx.de",      "mail.co.uk",  "vertrieb.co.uk"};
+  if (GetParam().addresses) std::erase(joined, "gmx.de");
+  EXPECT_EQ(Entries(got), joined);
   for (std::size_t i = 0; i < got.Count(); ++i) {
     EXPECT_EQ(got.TimesMet(i), expected.TimesMet(i)) << got[i];
   }

@@ -8,8 +8,6 @@
 namespace core::internal {
 namespace {
 
-constexpr std::size_t kLinesPerReport = std::size_t{1} << 16;
-
 // The CR, LF and NUL bytes of [begin, end), in order: each block of text is
 // looked at once, however many lines it holds.
 class LineEnds {
@@ -46,29 +44,29 @@ class LineEnds {
 
 }  // namespace
 
-void CollectAddressesFromLines(
-    const StringListImpl& lines, DomainBatch& batch,
-    const std::function<void(std::size_t)>& visited) {
-  AddressFinder finder;
-  const auto offer = [&batch](std::string_view domain) { batch.Offer(domain); };
-  for (std::size_t i = 0; i < lines.Count(); ++i) {
-    if (i % kLinesPerReport == 0) visited(i);
-    const std::string_view line = lines[i];
-    finder.Find(line.data(), line.data() + line.size(), offer);
-    finder.EndLine();
+template <typename Each>
+void FoundDomains::ForEachCandidate(Each each) const {
+  std::size_t start = 0;
+  for (const std::size_t end : ends_) {
+    const std::string_view domain =
+        std::string_view(bytes_).substr(start, end - start);
+    each(Candidate{domain, StringListImpl::HashOf(domain)});
+    start = end;
   }
 }
 
 std::span<const Candidate> FoundDomains::Candidates() {
   candidates_.clear();
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
-    const std::string_view domain =
-        std::string_view(bytes_).substr(start, ends_[i] - start);
-    candidates_.push_back({domain, StringListImpl::HashOf(domain)});
-    start = ends_[i];
-  }
+  ForEachCandidate(
+      [this](const Candidate& candidate) { candidates_.push_back(candidate); });
   return candidates_;
+}
+
+void FoundDomains::FileByShard() {
+  for (std::vector<Candidate>& shard : shards_) shard.clear();
+  ForEachCandidate([this](const Candidate& candidate) {
+    shards_[StringListImpl::ShardOf(candidate.hash)].push_back(candidate);
+  });
 }
 
 void AddressStream::FindIn(const char* begin, const char* from, const char* to,

@@ -2,7 +2,6 @@
 #define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_COLLECTION_H_
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,11 +16,6 @@
 
 namespace core::internal {
 
-// Adds the domains of the addresses in `lines`, in line order, calling
-// `visited` with the lines visited so far now and then.
-void CollectAddressesFromLines(const StringListImpl& lines, DomainBatch& batch,
-                               const std::function<void(std::size_t)>& visited);
-
 // The domains found in one piece of text, in line order, each folded and
 // hashed, ready for a DomainSieve.
 class FoundDomains {
@@ -32,6 +26,7 @@ class FoundDomains {
   void Clear() {
     bytes_.clear();
     ends_.clear();
+    for (std::vector<Candidate>& shard : shards_) shard.clear();
   }
   // Grouped here, in the thread that finds: the one that sifts has the
   // list to look up.
@@ -44,14 +39,24 @@ class FoundDomains {
     bytes_ += domain;
     ends_.push_back(bytes_.size());
   }
-  // The domains offered so far, hashed here, in the thread that sifts them:
-  // the one that finds them has more to do. Valid until the next change.
+  // The domains offered so far, in line order. Valid until the next change.
   std::span<const Candidate> Candidates();
 
+  // Files the domains offered so far by shard (StringListImpl::ShardOf()),
+  // each shard in line order, for Of(). Valid until the next change.
+  void FileByShard();
+  std::span<const Candidate> Of(int shard) const { return shards_[shard]; }
+
  private:
+  // Calls each(candidate) for the domains offered so far, in line order,
+  // hashed here, in the thread that sifts them or files them.
+  template <typename Each>
+  void ForEachCandidate(Each each) const;
+
   std::string bytes_;
   std::vector<std::size_t> ends_;
   std::vector<Candidate> candidates_;
+  std::vector<Candidate> shards_[StringListImpl::kShards];
   const DomainGrouping* const grouping_;
 };
 
@@ -72,6 +77,11 @@ class AddressStream {
   // Reads [begin, end). A NUL byte ends a line: it ends an address, not
   // the text.
   void Scan(const char* begin, const char* end);
+  // Reads [begin, end) as one whole line. REQUIRES: no line is unfinished.
+  void ScanLine(const char* begin, const char* end) {
+    FindIn(begin, begin, end, end, false);
+    finder_.EndLine();
+  }
   // Ends the last line.
   void Finish();
 

@@ -17,6 +17,7 @@
 #include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
+#include "core/internal/collect/two_thread_addresses.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/shape/byte_source.h"
 #include "core/internal/shape/shaped_text.h"
@@ -269,80 +270,74 @@ class StreamText {
   bool binary_ = false;
 };
 
-// Collects in address mode, in two steps a chunk: a helper thread finds
-// the addresses of one chunk while this thread reads the next and sifts
-// what the last one gave, so that both steps keep line order.
+// Collects in address mode: in two threads (TwoThreadAddresses) as long as
+// what a chunk may add cannot fill up the result list; from then on, or
+// when no second thread starts, in one thread and in line order.
 class AddressChunks {
  public:
-  AddressChunks(StreamText& text, const DomainExclusion& exclusion,
+  AddressChunks(const DomainExclusion& exclusion,
                 const DomainGrouping* grouping, StringListImpl& result,
-                std::size_t chunk_size);
+                std::size_t chunk_size, const TwoThreadRule& rule)
+      : result_(result),
+        found_(grouping),
+        sieve_(exclusion, result, DomainSieve::Adding::kAppend) {
+    stream_.SendTo(found_);
+    if (chunk_size < rule.least_chunk ||
+        !MayAddInTwoThreads(result, MostFrom(chunk_size))) {
+      return;
+    }
+    if (auto helper = StartHelperOrNull(rule.start_helper)) {
+      two_.emplace(exclusion, result, grouping, std::move(helper));
+    }
+  }
 
-  // Collects to the end of the text.
-  void Run();
+  // Adds the domains of the chunk [begin, end), which goes on from the last.
+  void Scan(const char* begin, const char* end) {
+    if (TwoThreadsFor(static_cast<std::size_t>(end - begin))) {
+      two_->ScanText(begin, end);
+      two_->ListAdded();  // counts them for the next MayAddInTwoThreads()
+      return;
+    }
+    found_.Clear();
+    stream_.Scan(begin, end);
+    sieve_.Sift(found_.Candidates());
+  }
+
+  // Ends the last line and adds what it gave.
+  void Finish() {
+    if (TwoThreadsFor(0)) {
+      two_->FinishText();
+      return;
+    }
+    found_.Clear();
+    stream_.Finish();
+    sieve_.Sift(found_.Candidates());
+  }
 
  private:
-  // A chunk and the domains found in it; two take turns.
-  struct Slot {
-    explicit Slot(const DomainGrouping* grouping) : found(grouping) {}
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    FoundDomains found;
-  };
-
-  // Finds the addresses of the chunk in `slot`.
-  void Find(Slot& slot) {
-    slot.found.Clear();
-    stream_.SendTo(slot.found);
-    stream_.Scan(slot.bytes.get(), slot.bytes.get() + slot.size);
+  // A chunk's domains come from its bytes and from the unfinished line
+  // kept before it.
+  static std::size_t MostFrom(std::size_t chunk_size) {
+    return chunk_size + AddressStream::kMaxKept + 1;
   }
-  void Sift(Slot& slot) { sieve_.Sift(slot.found.Candidates()); }
 
-  StreamText& text_;
-  const std::size_t chunk_size_;
-  DomainSieve sieve_;
-  Slot slots_[2];
-  AddressStream stream_;
-};
-
-AddressChunks::AddressChunks(StreamText& text, const DomainExclusion& exclusion,
-                             const DomainGrouping* grouping,
-                             StringListImpl& result, std::size_t chunk_size)
-    : text_(text),
-      chunk_size_(chunk_size),
-      sieve_(exclusion, result, DomainSieve::Adding::kAppend),
-      slots_{Slot(grouping), Slot(grouping)} {
-  for (Slot& slot : slots_) {
-    slot.bytes = std::make_unique<char[]>(chunk_size);
-  }
-}
-
-void AddressChunks::Run() {
-  Slot* now = &slots_[0];
-  Slot* last = &slots_[1];
-  now->size = text_.Read(now->bytes.get(), chunk_size_);
-  bool last_unsifted = false;
-  // Declared after all that its jobs use: it waits for a job as it goes.
-  const std::unique_ptr<HelperThread> helper = StartHelperOrNull();
-  while (now->size > 0) {
-    if (helper) {
-      helper->Run([this, now] { Find(*now); });
-    } else {
-      Find(*now);
+  // Whether a chunk of `size` bytes is read in two threads; where the
+  // result might fill up, one thread goes on with the unfinished line.
+  bool TwoThreadsFor(std::size_t size) {
+    if (two_ && !MayAddInTwoThreads(result_, MostFrom(size))) {
+      stream_ = two_->TakeStream();
+      stream_.SendTo(found_);
+      two_.reset();
     }
-    if (last_unsifted) Sift(*last);
-    const std::size_t next = text_.Read(last->bytes.get(), chunk_size_);
-    if (helper) helper->Wait();
-    std::swap(now, last);
-    now->size = next;
-    last_unsifted = true;
+    return two_.has_value();
   }
-  if (last_unsifted) Sift(*last);
-  now->found.Clear();
-  stream_.SendTo(now->found);
-  stream_.Finish();
-  Sift(*now);
-}
+
+  StringListImpl& result_;
+  FoundDomains found_;
+  DomainSieve sieve_;
+  AddressStream stream_;
+  std::optional<TwoThreadAddresses> two_;
+};
 
 // Where the rule of lines met the NUL byte that ends a text: the line, from
 // 1. A regular file's line ends are counted once a NUL is met, by reading
@@ -393,13 +388,16 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
     const DomainGrouping* const grouped = grouping.IfGrouping();
     const DomainExclusion& sifted = grouping.SieveExclusion();
     StreamText text(file, name, options.addresses);
+    StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     if (options.addresses) {
-      AddressChunks chunks(text, sifted, grouped, domains,
-                           std::max<std::size_t>(chunk_size, 1));
-      chunks.Run();
+      AddressChunks chunks(sifted, grouped, domains, buffer.chunk_size(), rule);
+      while (const std::size_t got =
+                 text.Read(buffer.chunk(), buffer.chunk_size())) {
+        chunks.Scan(buffer.chunk(), buffer.chunk() + got);
+      }
+      chunks.Finish();
       return text.Notes();
     }
-    StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     ChunkScanner scanner(sifted, domains, grouped, buffer.chunk_size(), rule);
     std::optional<std::uint64_t> nul_line;
     NulLine line_of_nul(text);

@@ -4,15 +4,18 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "core/failure.h"
 #include "core/internal/base/out_of_memory.h"
-#include "core/internal/collect/address_collection.h"
+#include "core/internal/collect/address_finder.h"
 #include "core/internal/collect/domain_batch.h"
 #include "core/internal/collect/domain_exclusion.h"
 #include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
+#include "core/internal/collect/two_thread_addresses.h"
 #include "core/internal/store/line_splitting.h"
 #include "core/internal/store/string_list_impl.h"
 
@@ -60,6 +63,59 @@ void CollectFromLoadedText(const LineTable& lines,
   batch.Flush();
 }
 
+// Whether the lines of `lines` hold at least `least` bytes.
+bool HoldsAtLeast(const StringListImpl& lines, std::size_t least) {
+  std::size_t bytes = lines.loaded_lines().Text().size();
+  for (std::size_t i = lines.loaded_lines().Count();
+       i < lines.Count() && bytes < least; ++i) {
+    bytes += lines[i].size();
+  }
+  return bytes >= least;
+}
+
+// Adds the domains of the addresses in `lines`, a run of about rule.piece
+// bytes at a time: in two threads (TwoThreadAddresses) as long as what a
+// run may add cannot fill up the result list, else in one, in line order.
+void CollectAddressesOfLines(const StringListImpl& lines,
+                             const DomainExclusion& exclusion,
+                             const DomainGrouping* grouping,
+                             StringListImpl& result, const Visited& visited,
+                             const TwoThreadRule& rule) {
+  std::optional<TwoThreadAddresses> two;
+  if (HoldsAtLeast(lines, rule.least_text)) {
+    if (auto helper = StartHelperOrNull(rule.start_helper)) {
+      two.emplace(exclusion, result, grouping, std::move(helper));
+    }
+  }
+  DomainBatch batch(exclusion, result, grouping);
+  AddressFinder finder;
+  const auto offer = [&batch](std::string_view domain) { batch.Offer(domain); };
+  const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
+  for (std::size_t first = 0; first < lines.Count();) {
+    visited(first);
+    // Each address has an "@" of its own: a run adds fewer domains than it
+    // holds bytes.
+    std::size_t last = first;
+    std::size_t bytes = 0;
+    while (last < lines.Count() && bytes < piece) {
+      bytes += lines[last++].size() + 1;
+    }
+    if (two && !MayAddInTwoThreads(result, bytes)) two.reset();
+    if (two) {
+      two->ScanLines(lines, first, last);
+      two->ListAdded();  // counts them for the next MayAddInTwoThreads()
+    } else {
+      for (std::size_t i = first; i < last; ++i) {
+        const std::string_view line = lines[i];
+        finder.Find(line.data(), line.data() + line.size(), offer);
+        finder.EndLine();
+      }
+    }
+    first = last;
+  }
+  batch.Flush();
+}
+
 }  // namespace
 
 void CollectFromList(const StringList& addresses, std::string_view exceptions,
@@ -84,9 +140,7 @@ void CollectFromList(const StringList& addresses, std::string_view exceptions,
     // while it grows.
     domains.ReserveFor(std::min(count, domains.capacity() - domains.Count()));
     if (options.addresses) {
-      DomainBatch batch(sifted, domains, grouped);
-      CollectAddressesFromLines(lines, batch, visited);
-      batch.Flush();
+      CollectAddressesOfLines(lines, sifted, grouped, domains, visited, rule);
       return;
     }
     const LineTable& loaded = lines.loaded_lines();

@@ -4,18 +4,13 @@
 #include <utility>
 
 namespace core::internal {
-namespace {
 
-// Where the line after the first line end from `from` on starts; `end`
-// when none comes.
 const char* NextLineStart(const char* from, const char* end) {
   for (const char* at = from; at < end; ++at) {
     if (*at == '\n' || *at == '\r') return at + 1;
   }
   return end;
 }
-
-}  // namespace
 
 bool MayAddInTwoThreads(StringListImpl& result, std::size_t most) {
   return result.order() == StringListImpl::Order::kSorted &&

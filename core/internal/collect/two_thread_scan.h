@@ -34,6 +34,10 @@ struct TwoThreadRule {
   HelperStarter start_helper;
 };
 
+// Where the line after the first line end from `from` on starts; `end`
+// when none comes. A piece of text is halved there.
+const char* NextLineStart(const char* from, const char* end);
+
 // Whether two threads may add up to `most` more entries to `result`, and
 // room for them is reserved. Only a sorted list hides the order in which
 // its entries came, and only a list that cannot fill up takes the same
