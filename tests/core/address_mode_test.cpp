@@ -333,20 +333,37 @@ class AddressStreamTest : public ::testing::Test {
  protected:
   Lines Streamed(const std::string& bytes, std::size_t chunk,
                  bool* utf16 = nullptr) {
+    return Entries(StreamedList(bytes, chunk, utf16));
+  }
+  StringList StreamedList(const std::string& bytes, std::size_t chunk,
+                          bool* utf16 = nullptr) {
     test::WriteBytes(path_, bytes);
     const internal::UniqueFile file = internal::OpenForReading(path_);
-    StringList result(StringList::Order::kSorted);
+    StringList result(StringList::Order::kSorted, StringList::kMaxEntries,
+                      StringList::Counting::kTimesMet);
     const bool marked = internal::CollectFromDescriptor(
                             file.get(), "x", "", result, chunk, {}, kAddresses)
                             .utf16;
     if (utf16 != nullptr) *utf16 = marked;
-    return Entries(result);
+    return result;
   }
 
   test::TempDir dir_;
   const std::string path_ = dir_.File("a.txt");
 };
 
+// Each domain with how often it was met.
+Lines Counted(const StringList& list) {
+  Lines counted;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    counted.push_back(std::string(list[i]) + " " +
+                      std::to_string(list.TimesMet(i)));
+  }
+  return counted;
+}
+
+// Cut anywhere, a stream gives what its lines give one by one: CR, LF and
+// NUL each end a line, so an address met again after one counts again.
 TEST_F(AddressStreamTest, PiecesCutAnywhereGiveWhatLinesGive) {
   const std::string text =
       "\"Max\";\"max@firma.de\";\"Max (max@firma.de)\"\r\n"
@@ -354,16 +371,27 @@ TEST_F(AddressStreamTest, PiecesCutAnywhereGiveWhatLinesGive) {
       "ller.de>, k@zwei.de\r"
       "mailto:x@drei.com\n" +
       std::string(300, 'z') + " y@vier.de\n" + std::string(70, 'a') +
-      "@nicht.de\n";
+      "@nicht.de\nk@zwei.de" + std::string(1, '\0') + "k@zwei.de\rk@zwei.de";
   StringList lines;
-  test::WriteBytes(path_, text);
-  LoadLinesFromFile(lines, path_);
-  StringList loaded(StringList::Order::kSorted);
-  CollectDomains(lines, "", loaded, kAddresses);
-  ASSERT_EQ(Entries(loaded), (Lines{"drei.com", "firma.de", "m\xC3\xBCller.de",
-                                    "vier.de", "zwei.de"}));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n' ||
+        text[i] == '\0') {
+      lines.Add(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  StringList one_by_one(StringList::Order::kSorted, StringList::kMaxEntries,
+                        StringList::Counting::kTimesMet);
+  CollectDomains(lines, "", one_by_one, kAddresses);
+  ASSERT_EQ(Counted(one_by_one),
+            (Lines{"drei.com 1", "firma.de 1", "m\xC3\xBCller.de 1",
+                   "vier.de 1", "zwei.de 4"}));
   for (std::size_t chunk = 1; chunk < 40; ++chunk) {
-    EXPECT_EQ(Streamed(text, chunk), Entries(loaded)) << chunk;
+    EXPECT_EQ(Counted(StreamedList(text, chunk)), Counted(one_by_one)) << chunk;
+  }
+  for (const std::size_t chunk : {64, 65, 127, 128, 129, 4096}) {
+    EXPECT_EQ(Counted(StreamedList(text, chunk)), Counted(one_by_one)) << chunk;
   }
 }
 

@@ -8,39 +8,13 @@
 namespace core::internal {
 namespace {
 
-// The CR, LF and NUL bytes of [begin, end), in order: each block of text is
-// looked at once, however many lines it holds.
-class LineEnds {
- public:
-  LineEnds(const char* begin, const char* end) : end_(end) { Load(begin); }
-
-  // The first at or after `from`; `end` when none.
-  const char* From(const char* from) {
-    for (;;) {
-      if (from >= block_ + kLineBlock) {
-        if (from >= end_) return end_;
-        Load(from);
-      }
-      const auto skip = static_cast<unsigned>(from - block_);
-      ends_ &= ~std::uint64_t{0} << skip;
-      if (ends_ != 0) return block_ + std::countr_zero(ends_);
-      if (block_ + kLineBlock >= end_) return end_;
-      from = block_ + kLineBlock;
-    }
+// One past the last line end in [begin, end); `begin` when none.
+const char* AfterLastLineEnd(const char* begin, const char* end) {
+  for (const char* at = end; at > begin; --at) {
+    if (at[-1] == '\n' || at[-1] == '\r' || at[-1] == '\0') return at;
   }
-
- private:
-  void Load(const char* block) {
-    block_ = block;
-    const auto size =
-        std::min(static_cast<std::size_t>(end_ - block), kLineBlock);
-    ends_ = size == 0 ? 0 : LineBytesOf(block, size).ends;
-  }
-
-  const char* end_;
-  const char* block_ = nullptr;
-  std::uint64_t ends_ = 0;
-};
+  return begin;
+}
 
 }  // namespace
 
@@ -96,31 +70,48 @@ void AddressStream::KeepFrom(const char* begin, const char* end) {
   kept_read_ = kLocalSearch;
 }
 
-void AddressStream::Scan(const char* begin, const char* end) {
-  LineEnds line_ends(begin, end);
-  for (const char* from = begin; from < end;) {
-    const char* line_end = line_ends.From(from);
-    if (!kept_.empty()) {
-      const char* separator = std::find_if(from, line_end, SeparatesAddresses);
-      if (separator == end) {
-        KeepFrom(from, end);
-        return;
+void AddressStream::FindInLines(const char* begin, const char* end) {
+  // Each block of text is looked at once, for its line ends and "@"s
+  // together: a line without an address costs nothing more.
+  const auto found = [this](std::string_view domain) { found_->Offer(domain); };
+  const char* line = begin;
+  for (const char* block = begin; block < end; block += kLineBlock) {
+    const LineBytes bytes = LineBytesOf(
+        block, std::min(kLineBlock, static_cast<std::size_t>(end - block)));
+    for (std::uint64_t marks = bytes.ends | bytes.ats; marks != 0;
+         marks &= marks - 1) {
+      const int bit = std::countr_zero(marks);
+      const char* const mark = block + bit;
+      if ((bytes.ats >> bit & 1) != 0) {
+        finder_.FindAt(line, mark, end, found);
+      } else {
+        finder_.EndLine();
+        line = mark + 1;
       }
-      kept_.append(from, separator);
-      FindInKept();
-      from = separator;
     }
-    if (line_end == end) {
-      const char* kept = end;
-      while (kept > from && !SeparatesAddresses(kept[-1])) --kept;
-      FindIn(from, from, kept, kept, false);
-      KeepFrom(kept, end);
+  }
+}
+
+void AddressStream::Scan(const char* begin, const char* end) {
+  const char* from = begin;
+  if (!kept_.empty()) {
+    // A line end separates addresses too.
+    const char* const separator = std::find_if(from, end, SeparatesAddresses);
+    if (separator == end) {
+      KeepFrom(from, end);
       return;
     }
-    FindIn(from, from, line_end, line_end, false);
-    finder_.EndLine();
-    from = line_end + 1;
+    kept_.append(from, separator);
+    FindInKept();
+    from = separator;
   }
+  const char* const open = AfterLastLineEnd(from, end);
+  FindInLines(from, open);
+  // The unfinished line: what its last separator ends is read now.
+  const char* kept = end;
+  while (kept > open && !SeparatesAddresses(kept[-1])) --kept;
+  FindIn(open, open, kept, kept, false);
+  KeepFrom(kept, end);
 }
 
 void AddressStream::Finish() {

@@ -77,11 +77,7 @@ class AddressStream {
   // Reads [begin, end). A NUL byte ends a line: it ends an address, not
   // the text.
   void Scan(const char* begin, const char* end);
-  // Reads [begin, end) as one whole line. REQUIRES: no line is unfinished.
-  void ScanLine(const char* begin, const char* end) {
-    FindIn(begin, begin, end, end, false);
-    finder_.EndLine();
-  }
+
   // Ends the last line.
   void Finish();
 
@@ -89,6 +85,9 @@ class AddressStream {
   // Finds the addresses whose "@" lies in [from, to) of [begin, end).
   void FindIn(const char* begin, const char* from, const char* to,
               const char* end, bool open_after);
+  // Finds the addresses of the lines [begin, end), which ends right after
+  // a line end.
+  void FindInLines(const char* begin, const char* end);
   // Finds those of kept_ not yet read, up to its end.
   void FindInKept();
   void KeepFrom(const char* begin, const char* end);

@@ -95,6 +95,16 @@ class AddressFinder {
     FindBetween(begin, begin, end, end, found, false);
   }
 
+  // The same for the one "@" at `at` of the part [begin, end), whose
+  // domain ends before `end`.
+  template <typename Found>
+  void FindAt(const char* begin, const char* at, const char* end,
+              Found&& found) {
+    const std::optional<Address> address =
+        domains_.AddressAt(begin, at, end, false);
+    if (address && FirstInLine(*address, at)) found(address->domain);
+  }
+
   // Starts the next line.
   void EndLine() {
     const bool many = seen_count_ > kFewSeen;

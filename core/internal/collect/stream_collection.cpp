@@ -270,75 +270,6 @@ class StreamText {
   bool binary_ = false;
 };
 
-// Collects in address mode: in two threads (TwoThreadAddresses) as long as
-// what a chunk may add cannot fill up the result list; from then on, or
-// when no second thread starts, in one thread and in line order.
-class AddressChunks {
- public:
-  AddressChunks(const DomainExclusion& exclusion,
-                const DomainGrouping* grouping, StringListImpl& result,
-                std::size_t chunk_size, const TwoThreadRule& rule)
-      : result_(result),
-        found_(grouping),
-        sieve_(exclusion, result, DomainSieve::Adding::kAppend) {
-    stream_.SendTo(found_);
-    if (chunk_size < rule.least_chunk ||
-        !MayAddInTwoThreads(result, MostFrom(chunk_size))) {
-      return;
-    }
-    if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      two_.emplace(exclusion, result, grouping, std::move(helper));
-    }
-  }
-
-  // Adds the domains of the chunk [begin, end), which goes on from the last.
-  void Scan(const char* begin, const char* end) {
-    if (TwoThreadsFor(static_cast<std::size_t>(end - begin))) {
-      two_->ScanText(begin, end);
-      two_->ListAdded();  // counts them for the next MayAddInTwoThreads()
-      return;
-    }
-    found_.Clear();
-    stream_.Scan(begin, end);
-    sieve_.Sift(found_.Candidates());
-  }
-
-  // Ends the last line and adds what it gave.
-  void Finish() {
-    if (TwoThreadsFor(0)) {
-      two_->FinishText();
-      return;
-    }
-    found_.Clear();
-    stream_.Finish();
-    sieve_.Sift(found_.Candidates());
-  }
-
- private:
-  // A chunk's domains come from its bytes and from the unfinished line
-  // kept before it.
-  static std::size_t MostFrom(std::size_t chunk_size) {
-    return chunk_size + AddressStream::kMaxKept + 1;
-  }
-
-  // Whether a chunk of `size` bytes is read in two threads; where the
-  // result might fill up, one thread goes on with the unfinished line.
-  bool TwoThreadsFor(std::size_t size) {
-    if (two_ && !MayAddInTwoThreads(result_, MostFrom(size))) {
-      stream_ = two_->TakeStream();
-      stream_.SendTo(found_);
-      two_.reset();
-    }
-    return two_.has_value();
-  }
-
-  StringListImpl& result_;
-  FoundDomains found_;
-  DomainSieve sieve_;
-  AddressStream stream_;
-  std::optional<TwoThreadAddresses> two_;
-};
-
 // Where the rule of lines met the NUL byte that ends a text: the line, from
 // 1. A regular file's line ends are counted once a NUL is met, by reading
 // it again; other texts count them as they go.
@@ -390,7 +321,9 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
     StreamText text(file, name, options.addresses);
     StreamBuffer buffer(std::max<std::size_t>(chunk_size, 1));
     if (options.addresses) {
-      AddressChunks chunks(sifted, grouped, domains, buffer.chunk_size(), rule);
+      const std::size_t size = buffer.chunk_size();
+      AddressPieces chunks(sifted, grouped, domains, size,
+                           size >= rule.least_chunk, rule.start_helper);
       while (const std::size_t got =
                  text.Read(buffer.chunk(), buffer.chunk_size())) {
         chunks.Scan(buffer.chunk(), buffer.chunk() + got);

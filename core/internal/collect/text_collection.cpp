@@ -37,7 +37,10 @@ void ScanInPieces(const LineTable& lines, Scanner& scanner, std::size_t piece,
     const std::size_t size = std::min(piece, text.size() - done);
     scanner.Scan(text.data() + done, text.data() + done + size);
   }
-  scanner.Finish(text.data() + text.size());
+}
+
+const char* EndOf(const LineTable& lines) {
+  return lines.Text().data() + lines.Text().size();
 }
 
 // Adds the domains of `lines`, a loaded file's, to `result`, as a run over
@@ -54,64 +57,41 @@ void CollectFromLoadedText(const LineTable& lines,
     if (auto helper = StartHelperOrNull(rule.start_helper)) {
       TwoThreadScan scan(exclusion, result, grouping, std::move(helper));
       ScanInPieces(lines, scan, piece, visited);
+      scan.Finish(EndOf(lines));
       return;
     }
   }
   DomainBatch batch(exclusion, result, grouping);
   DomainScanner scanner(batch);
   ScanInPieces(lines, scanner, piece, visited);
+  scanner.Finish(EndOf(lines));
   batch.Flush();
 }
 
-// Whether the lines of `lines` hold at least `least` bytes.
-bool HoldsAtLeast(const StringListImpl& lines, std::size_t least) {
-  std::size_t bytes = lines.loaded_lines().Text().size();
-  for (std::size_t i = lines.loaded_lines().Count();
-       i < lines.Count() && bytes < least; ++i) {
-    bytes += lines[i].size();
-  }
-  return bytes >= least;
-}
-
-// Adds the domains of the addresses in `lines`, a run of about rule.piece
-// bytes at a time: in two threads (TwoThreadAddresses) as long as what a
-// run may add cannot fill up the result list, else in one, in line order.
+// Adds the domains of the addresses in `lines`: the loaded text as a
+// stream's (AddressPieces), then the lines added one by one.
 void CollectAddressesOfLines(const StringListImpl& lines,
                              const DomainExclusion& exclusion,
                              const DomainGrouping* grouping,
                              StringListImpl& result, const Visited& visited,
                              const TwoThreadRule& rule) {
-  std::optional<TwoThreadAddresses> two;
-  if (HoldsAtLeast(lines, rule.least_text)) {
-    if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      two.emplace(exclusion, result, grouping, std::move(helper));
-    }
+  const LineTable& loaded = lines.loaded_lines();
+  {
+    const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
+    AddressPieces pieces(exclusion, grouping, result, piece,
+                         loaded.Text().size() >= rule.least_text,
+                         rule.start_helper);
+    ScanInPieces(loaded, pieces, piece, visited);
+    pieces.Finish();
   }
   DomainBatch batch(exclusion, result, grouping);
   AddressFinder finder;
   const auto offer = [&batch](std::string_view domain) { batch.Offer(domain); };
-  const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
-  for (std::size_t first = 0; first < lines.Count();) {
-    visited(first);
-    // Each address has an "@" of its own: a run adds fewer domains than it
-    // holds bytes.
-    std::size_t last = first;
-    std::size_t bytes = 0;
-    while (last < lines.Count() && bytes < piece) {
-      bytes += lines[last++].size() + 1;
-    }
-    if (two && !MayAddInTwoThreads(result, bytes)) two.reset();
-    if (two) {
-      two->ScanLines(lines, first, last);
-      two->ListAdded();  // counts them for the next MayAddInTwoThreads()
-    } else {
-      for (std::size_t i = first; i < last; ++i) {
-        const std::string_view line = lines[i];
-        finder.Find(line.data(), line.data() + line.size(), offer);
-        finder.EndLine();
-      }
-    }
-    first = last;
+  for (std::size_t i = loaded.Count(); i < lines.Count(); ++i) {
+    if (i % kLinesPerReport == 0) visited(i);
+    const std::string_view line = lines[i];
+    finder.Find(line.data(), line.data() + line.size(), offer);
+    finder.EndLine();
   }
   batch.Flush();
 }

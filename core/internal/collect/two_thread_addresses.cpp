@@ -16,28 +16,6 @@ TwoThreadAddresses::TwoThreadAddresses(const DomainExclusion& exclusion,
       halves_{{exclusion, result, grouping}, {exclusion, result, grouping}},
       helper_(std::move(helper)) {}
 
-void TwoThreadAddresses::FindInLines(Half& half, const StringListImpl& lines,
-                                     std::size_t first, std::size_t last) {
-  half.found.Clear();
-  for (std::size_t i = first; i < last; ++i) {
-    const std::string_view line = lines[i];
-    half.stream.ScanLine(line.data(), line.data() + line.size());
-  }
-  half.found.FileByShard();
-}
-
-void TwoThreadAddresses::ScanLines(const StringListImpl& lines,
-                                   std::size_t first, std::size_t last) {
-  const std::size_t middle = first + (last - first) / 2;
-  Half* const second = &halves_[1];
-  helper_->Run([second, &lines, middle, last] {
-    FindInLines(*second, lines, middle, last);
-  });
-  FindInLines(halves_[0], lines, first, middle);
-  helper_->Wait();
-  Sift(halves_[0], halves_[1]);
-}
-
 void TwoThreadAddresses::ScanText(const char* begin, const char* end) {
   Half& first = halves_[first_];
   Half& second = halves_[1 - first_];
@@ -80,6 +58,53 @@ void TwoThreadAddresses::Sift(const Half& earlier, const Half& later) {
   helper_->Run([sift_shard] { sift_shard(1); });
   sift_shard(0);
   helper_->Wait();
+}
+
+AddressPieces::AddressPieces(const DomainExclusion& exclusion,
+                             const DomainGrouping* grouping,
+                             StringListImpl& result, std::size_t piece_size,
+                             bool two_threads_pay,
+                             const HelperStarter& start_helper)
+    : result_(result),
+      found_(grouping),
+      sieve_(exclusion, result, DomainSieve::Adding::kAppend) {
+  stream_.SendTo(found_);
+  if (!two_threads_pay || !MayAddInTwoThreads(result, MostFrom(piece_size))) {
+    return;
+  }
+  if (auto helper = StartHelperOrNull(start_helper)) {
+    two_.emplace(exclusion, result, grouping, std::move(helper));
+  }
+}
+
+void AddressPieces::Scan(const char* begin, const char* end) {
+  if (TwoThreadsFor(static_cast<std::size_t>(end - begin))) {
+    two_->ScanText(begin, end);
+    two_->ListAdded();  // counts them for the next MayAddInTwoThreads()
+    return;
+  }
+  found_.Clear();
+  stream_.Scan(begin, end);
+  sieve_.Sift(found_.Candidates());
+}
+
+void AddressPieces::Finish() {
+  if (TwoThreadsFor(0)) {
+    two_->FinishText();
+    return;
+  }
+  found_.Clear();
+  stream_.Finish();
+  sieve_.Sift(found_.Candidates());
+}
+
+bool AddressPieces::TwoThreadsFor(std::size_t size) {
+  if (two_ && !MayAddInTwoThreads(result_, MostFrom(size))) {
+    stream_ = two_->TakeStream();
+    stream_.SendTo(found_);
+    two_.reset();
+  }
+  return two_.has_value();
 }
 
 }  // namespace core::internal

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "core/internal/base/helper_thread.h"
 #include "core/internal/base/prefetch.h"
@@ -15,9 +16,9 @@
 namespace core::internal {
 
 // Collects the domains of addresses in two threads, as TwoThreadScan does
-// those behind the first "@" of lines: each run of lines, or piece of a
-// stream, is halved at a line end and each thread finds the addresses of
-// one half, its domains filed by shard; then each thread sifts the domains
+// those behind the first "@" of lines: each piece of text is halved at a
+// line end and each thread finds the addresses of one half, its domains
+// filed by shard; then each thread sifts the domains
 // of one shard, from both halves in line order, into that shard of the
 // result.
 //
@@ -34,10 +35,6 @@ class TwoThreadAddresses {
                      std::unique_ptr<HelperThread> helper);
   TwoThreadAddresses(const TwoThreadAddresses&) = delete;
   TwoThreadAddresses& operator=(const TwoThreadAddresses&) = delete;
-
-  // Adds the domains of the addresses in lines [first, last) of `lines`.
-  void ScanLines(const StringListImpl& lines, std::size_t first,
-                 std::size_t last);
 
   // Adds those of [begin, end) of a stream, which goes on from the text
   // scanned before; a line may go on past `end`. Its domains may come from
@@ -71,8 +68,6 @@ class TwoThreadAddresses {
     AddressStream stream;
   };
 
-  static void FindInLines(Half& half, const StringListImpl& lines,
-                          std::size_t first, std::size_t last);
   // Sifts what `earlier` and then `later` found, each thread one shard.
   void Sift(const Half& earlier, const Half& later);
 
@@ -81,6 +76,41 @@ class TwoThreadAddresses {
   Half halves_[2];
   int first_ = 0;  // the half whose stream goes on with the unfinished line
   const std::unique_ptr<HelperThread> helper_;
+};
+
+// Collects the domains of address text that comes in consecutive pieces, a
+// stream's chunks or a loaded text's: in two threads (TwoThreadAddresses)
+// as long as what a piece may add cannot fill up the result list; from
+// then on, or where a second thread does not pay or does not start, in one
+// thread and in line order.
+class AddressPieces {
+ public:
+  // Pieces are at most `piece_size` bytes. `grouping` as for DomainBatch.
+  AddressPieces(const DomainExclusion& exclusion,
+                const DomainGrouping* grouping, StringListImpl& result,
+                std::size_t piece_size, bool two_threads_pay,
+                const HelperStarter& start_helper);
+
+  // Adds the domains of the piece [begin, end), which goes on from the last.
+  void Scan(const char* begin, const char* end);
+  // Ends the last line and adds what it gave.
+  void Finish();
+
+ private:
+  // A piece's domains come from its bytes and from the unfinished line
+  // kept before it.
+  static std::size_t MostFrom(std::size_t piece_size) {
+    return piece_size + AddressStream::kMaxKept + 1;
+  }
+  // Whether a piece of `size` bytes is read in two threads; where the
+  // result might fill up, one thread goes on with the unfinished line.
+  bool TwoThreadsFor(std::size_t size);
+
+  StringListImpl& result_;
+  FoundDomains found_;
+  DomainSieve sieve_;
+  AddressStream stream_;
+  std::optional<TwoThreadAddresses> two_;
 };
 
 }  // namespace core::internal
