@@ -18,29 +18,21 @@ const char* AfterLastLineEnd(const char* begin, const char* end) {
 
 }  // namespace
 
-template <typename Each>
-void FoundDomains::ForEachCandidate(Each each) const {
-  std::size_t start = 0;
-  for (const std::size_t end : ends_) {
-    const std::string_view domain =
-        std::string_view(bytes_).substr(start, end - start);
-    each(Candidate{domain, StringListImpl::HashOf(domain)});
-    start = end;
-  }
-}
-
-std::span<const Candidate> FoundDomains::Candidates() {
-  candidates_.clear();
-  ForEachCandidate(
-      [this](const Candidate& candidate) { candidates_.push_back(candidate); });
-  return candidates_;
-}
-
-void FoundDomains::FileByShard() {
+void FoundDomains::Clear() {
+  block_ = 0;
+  next_ = nullptr;
+  room_ = 0;
+  in_order_.clear();
   for (std::vector<Candidate>& shard : shards_) shard.clear();
-  ForEachCandidate([this](const Candidate& candidate) {
-    shards_[StringListImpl::ShardOf(candidate.hash)].push_back(candidate);
-  });
+}
+
+void FoundDomains::MakeRoom() {
+  // A domain is far smaller than a block.
+  if (block_ == blocks_.size()) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+  }
+  next_ = blocks_[block_++].get();
+  room_ = kBlock;
 }
 
 void AddressStream::FindIn(const char* begin, const char* from, const char* to,

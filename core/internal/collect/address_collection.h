@@ -2,6 +2,7 @@
 #define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_ADDRESS_COLLECTION_H_
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,53 +12,61 @@
 #include "core/internal/collect/address_finder.h"
 #include "core/internal/collect/domain_batch.h"
 #include "core/internal/collect/domain_grouping.h"
+#include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_sieve.h"
 #include "core/internal/store/string_list_impl.h"
 
 namespace core::internal {
 
-// The domains found in one piece of text, in line order, each folded and
-// hashed, ready for a DomainSieve.
+// The domains found in one piece of text, each copied and hashed where it
+// is found, ready for a DomainSieve: in line order, or filed by shard
+// (StringListImpl::ShardOf()) for two threads that each sift one, each
+// shard in line order.
 class FoundDomains {
  public:
-  // `grouping`, null where the run does not group, must outlive this.
-  explicit FoundDomains(const DomainGrouping* grouping) : grouping_(grouping) {}
+  enum class Filing { kInOrder, kByShard };
 
-  void Clear() {
-    bytes_.clear();
-    ends_.clear();
-    for (std::vector<Candidate>& shard : shards_) shard.clear();
-  }
+  // `grouping`, null where the run does not group, must outlive this.
+  FoundDomains(const DomainGrouping* grouping, Filing filing)
+      : grouping_(grouping), filing_(filing) {}
+
+  // Empties; the memory stays for the next piece.
+  void Clear();
+
   // Grouped here, in the thread that finds: the one that sifts has the
   // list to look up.
   void Offer(std::string_view domain) {
-    if (grouping_ != nullptr) {
-      const std::optional<std::string_view> joins = grouping_->JoinsAs(domain);
-      if (!joins) return;
-      domain = *joins;
+    if (domain.size() > room_) MakeRoom();
+    Candidate candidate = {std::string_view(next_, domain.size()),
+                           FoldDomainInto(domain, next_)};
+    next_ += domain.size();
+    room_ -= domain.size();
+    if (grouping_ != nullptr && !grouping_->Group(candidate)) return;
+    if (filing_ == Filing::kInOrder) {
+      in_order_.push_back(candidate);
+    } else {
+      shards_[StringListImpl::ShardOf(candidate.hash)].push_back(candidate);
     }
-    bytes_ += domain;
-    ends_.push_back(bytes_.size());
   }
-  // The domains offered so far, in line order. Valid until the next change.
-  std::span<const Candidate> Candidates();
 
-  // Files the domains offered so far by shard (StringListImpl::ShardOf()),
-  // each shard in line order, for Of(). Valid until the next change.
-  void FileByShard();
+  // The domains offered since Clear(), filed in order or by shard.
+  std::span<const Candidate> InOrder() const { return in_order_; }
   std::span<const Candidate> Of(int shard) const { return shards_[shard]; }
 
  private:
-  // Calls each(candidate) for the domains offered so far, in line order,
-  // hashed here, in the thread that sifts them or files them.
-  template <typename Each>
-  void ForEachCandidate(Each each) const;
+  // Moves on to the next block of the copies.
+  void MakeRoom();
 
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
-  std::vector<Candidate> candidates_;
+  static constexpr std::size_t kBlock = std::size_t{64} << 10;
+  // The copies, in blocks that never move while a piece is read.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_ = 0;  // the next one to take
+  char* next_ = nullptr;
+  std::size_t room_ = 0;
+  std::vector<Candidate> in_order_;
   std::vector<Candidate> shards_[StringListImpl::kShards];
   const DomainGrouping* const grouping_;
+  const Filing filing_;
 };
 
 // Finds the addresses of text that comes in consecutive pieces, a stream's,

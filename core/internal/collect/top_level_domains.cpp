@@ -26,7 +26,7 @@ std::optional<std::size_t> ShortLabelBit(std::string_view label) {
 // Some 1,500 names: the short ones a bit each, answered without a hash,
 // the others in a table.
 struct TopLevelDomainTable {
-  std::bitset<kLetters * kLetters * (kLetters + 1)> short_labels;
+  std::bitset<kLetters * kLetters*(kLetters + 1)> short_labels;
   NameTable<bool, 8192> others;
 };
 

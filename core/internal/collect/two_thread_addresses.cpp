@@ -25,13 +25,9 @@ void TwoThreadAddresses::ScanText(const char* begin, const char* end) {
   if (middle < end) {
     // A line starts at `middle`: the other stream, which ended its last
     // text at a line end, reads on from there.
-    helper_->Run([&second, middle, end] {
-      second.stream.Scan(middle, end);
-      second.found.FileByShard();
-    });
+    helper_->Run([&second, middle, end] { second.stream.Scan(middle, end); });
   }
   first.stream.Scan(begin, middle);
-  first.found.FileByShard();
   if (middle < end) {
     helper_->Wait();
     first_ = 1 - first_;
@@ -45,7 +41,6 @@ void TwoThreadAddresses::FinishText() {
   first.found.Clear();
   second.found.Clear();
   first.stream.Finish();
-  first.found.FileByShard();
   Sift(first, second);
 }
 
@@ -66,7 +61,7 @@ AddressPieces::AddressPieces(const DomainExclusion& exclusion,
                              bool two_threads_pay,
                              const HelperStarter& start_helper)
     : result_(result),
-      found_(grouping),
+      found_(grouping, FoundDomains::Filing::kInOrder),
       sieve_(exclusion, result, DomainSieve::Adding::kAppend) {
   stream_.SendTo(found_);
   if (!two_threads_pay || !MayAddInTwoThreads(result, MostFrom(piece_size))) {
@@ -85,7 +80,7 @@ void AddressPieces::Scan(const char* begin, const char* end) {
   }
   found_.Clear();
   stream_.Scan(begin, end);
-  sieve_.Sift(found_.Candidates());
+  sieve_.Sift(found_.InOrder());
 }
 
 void AddressPieces::Finish() {
@@ -95,7 +90,7 @@ void AddressPieces::Finish() {
   }
   found_.Clear();
   stream_.Finish();
-  sieve_.Sift(found_.Candidates());
+  sieve_.Sift(found_.InOrder());
 }
 
 bool AddressPieces::TwoThreadsFor(std::size_t size) {

@@ -56,7 +56,7 @@ class TwoThreadAddresses {
     Half(const DomainExclusion& exclusion, StringListImpl& result,
          const DomainGrouping* grouping)
         : sieve(exclusion, result, DomainSieve::Adding::kToShard),
-          found(grouping) {
+          found(grouping, FoundDomains::Filing::kByShard) {
       stream.SendTo(found);
     }
     // Not moved: the stream sends to `found`.
