@@ -226,6 +226,40 @@ TEST(RegistrableDomainLibpslTest, EveryRuleAsLibpslHasIt) {
   std::cout << compared << " names compared with libpsl\n";
 }
 
+// Every name of up to three letters, each top-level domain and a few
+// more: a top-level domain exactly where libpsl finds the name a public
+// suffix by the list's own rules.
+TEST(RegistrableDomainLibpslTest, TopLevelDomainsAsLibpslHasThem) {
+  psl_ctx_t* const psl = psl_load_file(DOMAINSAMMLER_TEST_PSL);
+  ASSERT_NE(psl, nullptr);
+  std::vector<std::string> names = {"a1", "x-", "12", "xn--p1ai", "museum"};
+  for (std::string name; name.size() <= 3;) {
+    // The next name in the order a, ..., z, aa, ab, ..., zzz.
+    std::size_t i = name.size();
+    while (i > 0 && name[i - 1] == 'z') name[--i] = 'a';
+    if (i == 0) {
+      name.insert(name.begin(), 'a');
+    } else {
+      ++name[i - 1];
+    }
+    if (name.size() <= 3) names.push_back(name);
+  }
+  for (const std::string_view tld : TopLevelDomains()) names.emplace_back(tld);
+  int found = 0;
+  for (const std::string& name : names) {
+    // The list names only second-level domains under "za", South
+    // Africa's top-level domain.
+    const bool theirs =
+        psl_is_public_suffix2(psl, name.c_str(),
+                              PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) != 0 ||
+        name == "za";
+    EXPECT_EQ(IsTopLevelDomain(name), theirs) << name;
+    found += theirs ? 1 : 0;
+  }
+  psl_free(psl);
+  EXPECT_GT(found, 1000);
+}
+
 #endif  // DOMAINSAMMLER_TEST_LIBPSL
 
 }  // namespace
