@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,30 @@ Lines DomainsOf(const std::string& line, const CollectOptions& options,
   StringList result(StringList::Order::kSorted);
   CollectDomains(test::ListOf({line}), exceptions, result, options);
   return Entries(result);
+}
+
+// A domain shorter than 32 bytes with as many more behind it is read
+// sixteen bytes at a time: it gives what the byte by byte read gives where
+// the line ends right behind it.
+TEST(AddressModeTest, ShortDomainsGiveWhatTheyGiveReadByteByByte) {
+  const std::string tokens[] = {"a",   "b",   "Z",        "0",    "9",
+                                ".",   "-",   "--",       "xn--", "de",
+                                "cOm", ".de", "\xC3\xBC", "\xFC", "_"};
+  std::mt19937 random(17);
+  int valid = 0;
+  for (int round = 0; round < 5'000; ++round) {
+    std::string domain;
+    for (std::size_t n = random() % 12; n > 0; --n) {
+      domain += tokens[random() % std::size(tokens)];
+    }
+    if (random() % 2 == 0) domain += ".de";
+    const Lines alone = DomainsOf("u@" + domain, kAddresses);
+    EXPECT_EQ(DomainsOf("u@" + domain + " " + std::string(40, 'x'), kAddresses),
+              alone)
+        << domain;
+    valid += alone.empty() ? 0 : 1;
+  }
+  EXPECT_GT(valid, 500);
 }
 
 // Lines as German offices have them, and what each mode makes of them.

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/internal/base/unicode_data.h"
 #include "core/internal/base/utf8.h"
@@ -173,12 +178,107 @@ AddressDomains::Labels AddressDomains::CheckLabels(std::string_view domain) {
              : Labels::kInvalid;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// What the kShortDomain bytes behind an "@" are, as bit masks: bit i
+// stands for byte i.
+struct DomainBytes {
+  std::uint32_t domain;  // ASCII letters, digits, "." and "-"
+  std::uint32_t capitals;
+  std::uint32_t dots;
+  std::uint32_t hyphens;
+  std::uint32_t high;  // bytes of characters beyond ASCII
+};
+
+DomainBytes DomainBytesOf(const char* from) {
+  // Signed compares: a byte beyond ASCII is below every ASCII one.
+  const auto in = [](__m128i bytes, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(low - 1)),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(high + 1)));
+  };
+  const auto bits = [](__m128i set) {
+    return static_cast<std::uint32_t>(
+        static_cast<std::uint16_t>(_mm_movemask_epi8(set)));
+  };
+  DomainBytes found{0, 0, 0, 0, 0};
+  for (int i = 0; i < 32; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i dots = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+    const __m128i hyphens = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
+    const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i domain =
+        _mm_or_si128(_mm_or_si128(in(lower, 'a', 'z'), in(bytes, '0', '9')),
+                     _mm_or_si128(dots, hyphens));
+    found.domain |= bits(domain) << i;
+    found.capitals |= bits(in(bytes, 'A', 'Z')) << i;
+    found.dots |= bits(dots) << i;
+    found.hyphens |= bits(hyphens) << i;
+    found.high |= bits(bytes) << i;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<AddressDomains::ShortDomain> AddressDomains::ReadShortDomain(
+    const char* at, const char* end) {
+  static_assert(kShortDomain == 32);
+  const char* const from = at + 1;
+  if (end - from < static_cast<std::ptrdiff_t>(kShortDomain)) {
+    return std::nullopt;
+  }
+  const DomainBytes bytes = DomainBytesOf(from);
+  const std::uint32_t others = ~bytes.domain;
+  // Longer, or going on beyond ASCII.
+  if (others == 0 || (bytes.high >> std::countr_zero(others) & 1) != 0) {
+    return std::nullopt;
+  }
+  // Less the dots and hyphens that end a sentence or a line.
+  const std::uint32_t read = (std::uint32_t{1} << std::countr_zero(others)) - 1;
+  const std::uint32_t kept = read & ~(bytes.dots | bytes.hyphens);
+  if (kept == 0) return ShortDomain{{}, false};
+  const int size = 32 - std::countl_zero(kept);
+  const std::uint32_t in_domain = (std::uint32_t{1} << size) - 1;
+  const std::uint32_t dots = bytes.dots & in_domain;
+  const std::uint32_t hyphens = bytes.hyphens & in_domain;
+  if ((hyphens & hyphens >> 1) != 0) return std::nullopt;  // maybe "xn--"
+  std::string_view domain(from, static_cast<std::size_t>(size));
+  if ((bytes.capitals & in_domain) != 0) {
+    FoldDomainInto(domain, domain_);
+    domain = std::string_view(domain_, domain.size());
+  }
+  // Labels are never empty and never begin or end with "-"; the last one
+  // names a top-level domain.
+  const std::uint32_t starts = ((dots << 1) | 1) & in_domain;
+  const std::uint32_t label_ends =
+      (dots >> 1) | (std::uint32_t{1} << (size - 1));
+  const int last_dot = 31 - std::countl_zero(dots);
+  const bool valid =
+      dots != 0 && (dots & starts) == 0 &&
+      (hyphens & (starts | label_ends)) == 0 &&
+      IsTopLevelDomain(domain.substr(static_cast<std::size_t>(last_dot) + 1));
+  return ShortDomain{domain, valid};
+}
+#else
+std::optional<AddressDomains::ShortDomain> AddressDomains::ReadShortDomain(
+    const char*, const char*) {
+  return std::nullopt;
+}
+#endif
+
 std::optional<Address> AddressDomains::AddressAt(const char* begin,
                                                  const char* at,
                                                  const char* end,
                                                  bool open_after) {
   const char* const local_part = LocalPartStart(begin, at);
   if (local_part == nullptr) return std::nullopt;
+  if (const std::optional<ShortDomain> short_domain =
+          ReadShortDomain(at, end)) {
+    if (!short_domain->valid) return std::nullopt;
+    return Address{local_part, short_domain->domain};
+  }
   const char* stop = at + 1;
   bool ascii = true;
   // An ASCII domain is read in place, and only one with capitals is folded

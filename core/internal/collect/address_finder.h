@@ -64,6 +64,17 @@ class AddressDomains {
   // domain last; or with an "xn--" label, to be taken in the one form.
   enum class Labels { kInvalid, kValid, kAce };
   static Labels CheckLabels(std::string_view domain);
+  // The domain behind the "@" at `at`, folded, and how its labels stand,
+  // where it is ASCII, shorter than kShortDomain bytes and without "--",
+  // and `end` lies kShortDomain bytes or more behind the "@": its bytes are
+  // then told apart sixteen at a time. nullopt where the byte by byte read
+  // must decide.
+  struct ShortDomain {
+    std::string_view domain;
+    bool valid;
+  };
+  static constexpr std::size_t kShortDomain = 32;
+  std::optional<ShortDomain> ReadShortDomain(const char* at, const char* end);
 
   char domain_[kMaxAddressDomain];
   // The one forms of domains met lately: lists name a domain again and
