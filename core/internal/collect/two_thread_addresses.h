@@ -17,16 +17,17 @@ namespace core::internal {
 
 // Collects the domains of addresses in two threads, as TwoThreadScan does
 // those behind the first "@" of lines: each piece of text is halved at a
-// line end and each thread finds the addresses of one half, its domains
-// filed by shard; then each thread sifts the domains
-// of one shard, from both halves in line order, into that shard of the
-// result.
+// line end and each thread finds the addresses of one half, filing their
+// domains by shard; then each thread sifts the domains of one shard, from
+// both halves in line order, into that shard of the result. The two
+// streams take turns: the one that read a piece's second half goes on with
+// its unfinished line in the next piece's first half.
 //
 // The invariants of a run are TwoThreadScan's: the caller asks
-// MayAddInTwoThreads() before each scan, for as many domains as the text
-// scanned holds bytes; each thread writes only its half and, while it
-// sifts, the sieve and shard of the result with its number; the helper is
-// declared last, so that a failure waits for its job first.
+// MayAddInTwoThreads() before each scan, for as many domains as the piece
+// and the line kept before it hold bytes; each thread writes only its half
+// and, while it sifts, the sieve and shard of the result with its number;
+// the helper is declared last, so that a failure waits for its job first.
 class TwoThreadAddresses {
  public:
   // REQUIRES: `helper` is not null. `grouping` as for DomainBatch.
@@ -36,9 +37,10 @@ class TwoThreadAddresses {
   TwoThreadAddresses(const TwoThreadAddresses&) = delete;
   TwoThreadAddresses& operator=(const TwoThreadAddresses&) = delete;
 
-  // Adds those of [begin, end) of a stream, which goes on from the text
-  // scanned before; a line may go on past `end`. Its domains may come from
-  // up to AddressStream::kMaxKept bytes of that line before `begin` too.
+  // Adds the domains of the addresses in [begin, end), which goes on from
+  // the text scanned before; a line may go on past `end`, and the one that
+  // went on into it gives its addresses before `begin` too, at most
+  // AddressStream::kMaxKept bytes of them.
   void ScanText(const char* begin, const char* end);
   // Ends the stream's last line and adds what it gave.
   void FinishText();
