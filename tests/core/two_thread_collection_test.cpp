@@ -169,6 +169,28 @@ TEST_P(TwoThreadCollectionTest, HelperFailureEndsTheRunKeepingWhatWasAdded) {
   for (const std::string& domain : kept) EXPECT_EQ(model.count(domain), 1u);
 }
 
+// Collects `text` in one thread and as `two_threads` lets it, each into a
+// counted list that takes `capacity` entries: both fail alike and give the
+// same entries, met as often.
+void ExpectTwoThreadsAddWhatOneAdds(Run run, const std::string& text,
+                                    std::size_t capacity,
+                                    const TwoThreadRule& two_threads) {
+  const TwoThreadRule one_thread{.least_text = SIZE_MAX,
+                                 .least_chunk = SIZE_MAX};
+  StringList expected(StringList::Order::kSorted, capacity,
+                      StringList::Counting::kTimesMet);
+  StringList got(StringList::Order::kSorted, capacity,
+                 StringList::Counting::kTimesMet);
+  const std::string one_fails =
+      test::FailureOf([&] { Collect(run, text, expected, one_thread); });
+  EXPECT_EQ(test::FailureOf([&] { Collect(run, text, got, two_threads); }),
+            one_fails);
+  ASSERT_EQ(Entries(got), Entries(expected));
+  for (std::size_t i = 0; i < got.Count(); ++i) {
+    EXPECT_EQ(got.TimesMet(i), expected.TimesMet(i)) << got[i];
+  }
+}
+
 // Text cut into small pieces at random, with lone CRs, CR LF split between
 // pieces, empty domains, lines of many addresses, and a NUL byte that ends
 // the text or, in address mode, a line: two threads add what one adds, and
@@ -188,62 +210,37 @@ TEST_P(TwoThreadCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
     if (round % 4 == 0) text[random() % text.size()] = '\0';
     const std::size_t capacity =
         round % 5 == 0 ? 2 + random() % 20 : StringList::kMaxEntries;
-    const TwoThreadRule one_thread{.least_text = SIZE_MAX,
-                                   .least_chunk = SIZE_MAX};
     const TwoThreadRule two_threads{
         .least_text = 0, .least_chunk = 1, .piece = 1 + random() % 97};
-    StringList expected(StringList::Order::kSorted, capacity,
-                        StringList::Counting::kTimesMet);
-    StringList got(StringList::Order::kSorted, capacity,
-                   StringList::Counting::kTimesMet);
-    const std::string one_fails = test::FailureOf(
-        [&] { Collect(GetParam(), text, expected, one_thread); });
-    const std::string two_fail =
-        test::FailureOf([&] { Collect(GetParam(), text, got, two_threads); });
-    EXPECT_EQ(two_fail, one_fails) << "round " << round;
-    ASSERT_EQ(Entries(got), Entries(expected)) << "round " << round;
-    for (std::size_t i = 0; i < got.Count(); ++i) {
-      EXPECT_EQ(got.TimesMet(i), expected.TimesMet(i)) << got[i];
-    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTwoThreadsAddWhatOneAdds(GetParam(), text, capacity, two_threads);
   }
 }
 
 // Where the list might fill up, a run goes on in one thread from the line
 // it has reached and refuses what one thread refuses: from the start where
 // the list is small, or once it nears its capacity, in the middle of a line.
-// A stream's chunk in address mode may add the addresses of the line kept
-// before it too: 2,000 on one line that goes on over many chunks.
+// A piece in address mode may add the addresses of the line kept before it
+// too: 2,000 on one line that goes on over many pieces. Either list fills
+// up.
 TEST_P(TwoThreadCollectionTest, ListThatMightFillUpGoesOnInOneThread) {
   std::string lines;
-  for (int i = 0; i < 1000; ++i) lines += "u@h" + std::to_string(i) + ".de\n";
+  for (int i = 0; i < 70'000; ++i) {
+    lines += "u@h" + std::to_string(i) + ".de\n";
+  }
   std::string chained = "x";
   for (int i = 0; i < 2000; ++i) chained += "@d" + std::to_string(i) + ".de";
-  const TwoThreadRule one_thread{.least_text = SIZE_MAX,
-                                 .least_chunk = SIZE_MAX};
   const TwoThreadRule two_threads{
       .least_text = 0, .least_chunk = 1, .piece = 64};
-  // The most that one chunk or run may add.
+  // The most that one piece may add.
   const std::size_t most =
       two_threads.piece + 1 +
-      (GetParam().path == Path::kStreamed && GetParam().addresses
-           ? internal::AddressStream::kMaxKept
-           : 0);
-  const struct {
-    std::size_t capacity;
-    std::string text;
-  } cases[] = {{1500, chained + "\n" + lines}, {most + 500, lines + chained}};
-  for (const auto& [capacity, text] : cases) {
-    StringList expected(StringList::Order::kSorted, capacity,
-                        StringList::Counting::kTimesMet);
-    StringList got(StringList::Order::kSorted, capacity,
-                   StringList::Counting::kTimesMet);
-    const std::string one_fails = test::FailureOf(
-        [&] { Collect(GetParam(), text, expected, one_thread); });
-    EXPECT_EQ(
-        test::FailureOf([&] { Collect(GetParam(), text, got, two_threads); }),
-        one_fails)
-        << capacity;
-    EXPECT_EQ(Entries(got), Entries(expected)) << capacity;
+      (GetParam().addresses ? internal::AddressStream::kMaxKept : 0);
+  for (const std::size_t capacity : {std::size_t{1500}, most + 500}) {
+    SCOPED_TRACE(capacity);
+    ExpectTwoThreadsAddWhatOneAdds(
+        GetParam(), capacity == 1500 ? chained + "\n" + lines : lines + chained,
+        capacity, two_threads);
   }
 }
 
