@@ -3,14 +3,12 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/internal/collect/address_finder.h"
-#include "core/internal/collect/domain_batch.h"
 #include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_sieve.h"
@@ -86,7 +84,6 @@ class AddressStream {
   // Reads [begin, end). A NUL byte ends a line: it ends an address, not
   // the text.
   void Scan(const char* begin, const char* end);
-
   // Ends the last line.
   void Finish();
 
