@@ -75,7 +75,7 @@ void AddressStream::FindInLines(const char* begin, const char* end) {
       const int bit = std::countr_zero(marks);
       const char* const mark = block + bit;
       if ((bytes.ats >> bit & 1) != 0) {
-        finder_.FindAt(line, mark, end, found);
+        finder_.FindAt(line, mark, end, found, false);
       } else {
         finder_.EndLine();
         line = mark + 1;

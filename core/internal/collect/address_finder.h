@@ -106,13 +106,12 @@ class AddressFinder {
     FindBetween(begin, begin, end, end, found, false);
   }
 
-  // The same for the one "@" at `at` of the part [begin, end), whose
-  // domain ends before `end`.
+  // The same for the one "@" at `at`.
   template <typename Found>
-  void FindAt(const char* begin, const char* at, const char* end,
-              Found&& found) {
+  void FindAt(const char* begin, const char* at, const char* end, Found&& found,
+              bool open_after) {
     const std::optional<Address> address =
-        domains_.AddressAt(begin, at, end, false);
+        domains_.AddressAt(begin, at, end, open_after);
     if (address && FirstInLine(*address, at)) found(address->domain);
   }
 
@@ -180,9 +179,7 @@ void AddressFinder::FindBetween(const char* begin, const char* from,
     at = static_cast<const char*>(
         std::memchr(at, '@', static_cast<std::size_t>(to - at)));
     if (at == nullptr) return;
-    const std::optional<Address> address =
-        domains_.AddressAt(begin, at, end, open_after);
-    if (address && FirstInLine(*address, at)) found(address->domain);
+    FindAt(begin, at, end, found, open_after);
   }
 }
 
