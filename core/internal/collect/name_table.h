@@ -57,8 +57,8 @@ class NameTable {
   }
 
   // Eight bytes at a time, each word put together from single bytes: a name
-  // asked for was most often just written byte by byte, and a word loaded
-  // over such stores waits until they are done.
+  // asked for may have been stored a moment before in pieces of other
+  // sizes, and a word loaded over such stores waits until they are done.
   static std::uint64_t HashOf(std::string_view name) {
     std::uint64_t hash = name.size();
     std::uint64_t word = 0;

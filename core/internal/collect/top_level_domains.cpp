@@ -10,6 +10,8 @@ namespace core::internal {
 namespace {
 
 constexpr std::size_t kLetters = 26;
+// The labels of two letters, then those of three.
+constexpr std::size_t kShortLabels = kLetters * kLetters * (kLetters + 1);
 
 // The bit of a label of two or three ASCII letters in lower case, most of
 // the top-level domains that addresses end in; nullopt for any other.
@@ -26,7 +28,7 @@ std::optional<std::size_t> ShortLabelBit(std::string_view label) {
 // Some 1,500 names: the short ones a bit each, answered without a hash,
 // the others in a table.
 struct TopLevelDomainTable {
-  std::bitset<kLetters * kLetters*(kLetters + 1)> short_labels;
+  std::bitset<kShortLabels> short_labels;
   NameTable<bool, 8192> others;
 };
 
