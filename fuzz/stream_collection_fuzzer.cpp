@@ -1,6 +1,6 @@
 // Random bytes through the streaming run, read in random chunks down to one
 // byte, into a list that may refuse entries, against loading the same bytes
-// and collecting over the loaded text, in one thread and in two with small
+// and collecting over the loaded text, in one thread and in several with small
 // pieces, and against collecting over the same lines added one by one: the
 // same domains, the same refusal; grouped or not. In address mode, both
 // runs against a plain model of the address rule, written on ICU, with the
@@ -319,12 +319,12 @@ bool SameCounts(const core::StringList& a, const core::StringList& b) {
 }
 
 // Address mode: the stream, read in chunks, and the loaded lines collected
-// in runs, both in two threads as `rule` lets them, against the file loaded
+// in runs, both in parallel as `rule` lets them, against the file loaded
 // as the window loads it and its lines collected in one thread; that
 // against the model, where the text is lines, a NUL byte ending one.
 void CheckAddressMode(const std::string& bytes, std::string_view exceptions,
                       std::size_t chunk,
-                      const core::internal::TwoThreadRule& rule, bool group) {
+                      const core::internal::ParallelRule& rule, bool group) {
   const core::CollectOptions addresses{.addresses = true, .group = group};
   core::StringList streamed(core::StringList::Order::kSorted, kAll, kCounted);
   int fd = DescriptorOf(bytes);
@@ -361,11 +361,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       input.ConsumeBool() ? core::StringList::kMaxEntries
                           : input.ConsumeIntegralInRange<std::size_t>(0, 16);
   const std::size_t chunk = input.ConsumeIntegralInRange<std::size_t>(1, 600);
-  // Small sizes, so that short inputs take the two-thread paths too.
-  core::internal::TwoThreadRule rule;
+  // Small sizes, so that short inputs take the parallel paths too; two
+  // threads to one per shard, taken from the piece size so that the
+  // corpus keeps its meaning.
+  core::internal::ParallelRule rule;
   rule.least_text = 0;
   rule.least_chunk = input.ConsumeBool() ? 1 : SIZE_MAX;
   rule.piece = input.ConsumeIntegralInRange<std::size_t>(1, 600);
+  rule.threads = 2 + static_cast<int>(rule.piece % 7);
   const std::string exceptions = input.ConsumeRandomLengthString(32);
   const bool addresses = input.ConsumeBool();
   const core::CollectOptions options{.group = input.ConsumeBool()};

@@ -173,7 +173,7 @@ TEST(CollectDomainsTest, ProgressCountsLinesAndCanStopTheRun) {
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 }
 
-// A file of several MiB, so that a run over it takes two threads: address
+// A file of several MiB, so that a run over it goes in parallel: address
 // lines with duplicate, folded, excluded, empty and overlong domains.
 Lines LargeAddressFile() {
   std::mt19937 random(7);

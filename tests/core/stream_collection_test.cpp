@@ -93,10 +93,10 @@ TEST(StreamCollectionTest, AddsWhatLoadingAndCollectingAdds) {
   }
 }
 
-// Chunks of 64 KiB or more are scanned by two threads, until the result
-// could fill up; then one thread goes on in line order, and the list
-// refuses what it refuses then.
-TEST(StreamCollectionTest, TwoThreadsAddWhatOneAdds) {
+// Chunks of 64 KiB or more are scanned in parallel, until the result could
+// fill up; then one thread goes on in line order, and the list refuses what
+// it refuses then.
+TEST(StreamCollectionTest, ParallelAddsWhatOneAdds) {
   std::mt19937 random(11);
   std::string bytes;
   for (int i = 0; i < 200'000; ++i) {

@@ -30,7 +30,7 @@ std::vector<std::string> RandomStrings(std::size_t count,
 // The split sort gives the order of std::sort for every shape a list may
 // have: empty and equal entries, bytes above 127 and NUL, prefixes shared
 // deeper than any split, and sizes on both sides of each threshold, the
-// two-thread one included.
+// parallel one included.
 TEST(StringSortTest, SortsAsStringViewOrders) {
   using namespace std::string_view_literals;
   struct Case {

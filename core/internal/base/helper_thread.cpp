@@ -1,5 +1,7 @@
 #include "core/internal/base/helper_thread.h"
 
+#include <algorithm>
+#include <exception>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -62,6 +64,49 @@ std::unique_ptr<HelperThread> StartHelperOrNull(const HelperStarter& start) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+int ThreadsToUse(int most) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const int known =
+      hardware == 0 ? 2 : static_cast<int>(std::min(hardware, 1024u));
+  return std::clamp(known, 1, std::max(most, 1));
+}
+
+HelperTeam::HelperTeam(int helpers, const HelperStarter& start) {
+  try {
+    helpers_.reserve(static_cast<std::size_t>(std::max(helpers, 0)));
+  } catch (const std::bad_alloc&) {
+    return;  // the owner does all the work
+  }
+  for (int i = 0; i < helpers; ++i) {
+    std::unique_ptr<HelperThread> helper = StartHelperOrNull(start);
+    if (!helper) break;
+    helpers_.push_back(std::move(helper));
+  }
+}
+
+void HelperTeam::RunAll(const std::function<void(int member)>& part) {
+  for (std::size_t i = 0; i < helpers_.size(); ++i) {
+    const int member = static_cast<int>(i) + 1;
+    helpers_[i]->Run([&part, member] { part(member); });
+  }
+  std::exception_ptr failure;
+  try {
+    part(0);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Every helper is waited for, failed or not: its part uses the caller's
+  // objects.
+  for (const std::unique_ptr<HelperThread>& helper : helpers_) {
+    try {
+      helper->Wait();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace core::internal

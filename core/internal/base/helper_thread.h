@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace core::internal {
 
@@ -52,6 +53,31 @@ using HelperStarter = std::function<std::unique_ptr<HelperThread>()>;
 // then does all the work itself.
 std::unique_ptr<HelperThread> StartHelperOrNull(
     const HelperStarter& start = {});
+
+// How many threads a job split `most` ways at most takes on this machine:
+// one per hardware thread, two where the system does not tell.
+int ThreadsToUse(int most);
+
+// The owner of a job and the helpers that run its parts beside it: member
+// 0 is the owner's thread, members 1 and on are helpers. Whatever a part
+// touches is the owner's again once RunAll() has returned.
+class HelperTeam {
+ public:
+  // Starts up to `helpers` helpers as `start` does; fewer where no more
+  // start, for want of threads or of memory.
+  HelperTeam(int helpers, const HelperStarter& start = {});
+
+  // The owner and the helpers that started.
+  int size() const { return static_cast<int>(helpers_.size()) + 1; }
+
+  // Runs `part(member)` for every member at once, the owner's on this
+  // thread, and returns once all have run; then rethrows the first failure
+  // by member.
+  void RunAll(const std::function<void(int member)>& part);
+
+ private:
+  std::vector<std::unique_ptr<HelperThread>> helpers_;
+};
 
 }  // namespace core::internal
 

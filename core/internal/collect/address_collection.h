@@ -18,7 +18,7 @@ namespace core::internal {
 
 // The domains found in one piece of text, each copied and hashed where it
 // is found, ready for a DomainSieve: in line order, or filed by shard
-// (StringListImpl::ShardOf()) for two threads that each sift one, each
+// (StringListImpl::ShardOf()) for threads that each sift their own, each
 // shard in line order.
 class FoundDomains {
  public:

@@ -28,7 +28,7 @@ struct Candidate {
 class DomainSieve {
  public:
   // How a new domain goes into the result: appended in the order found, or
-  // added to its shard by one of two threads (StringListImpl::AddToShard).
+  // added to its shard by the thread that owns it (StringListImpl::AddToShard).
   enum class Adding { kAppend, kToShard };
 
   // `exclusion` and `result` must outlive the sieve.

@@ -17,7 +17,7 @@
 #include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
-#include "core/internal/collect/two_thread_addresses.h"
+#include "core/internal/collect/parallel_addresses.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/shape/byte_source.h"
 #include "core/internal/shape/shaped_text.h"
@@ -27,22 +27,22 @@
 namespace core::internal {
 namespace {
 
-// Scans a stream's chunks in two threads (TwoThreadScan) as long as what a
+// Scans a stream's chunks in parallel (ParallelScan) as long as what a
 // chunk may add cannot fill up the result list; from then on, or when no
-// second thread starts, in one thread and in line order, so that the list
+// helper starts, in one thread and in line order, so that the list
 // refuses what it would refuse in one thread.
 class ChunkScanner {
  public:
   ChunkScanner(const DomainExclusion& exclusion, StringListImpl& result,
                const DomainGrouping* grouping, std::size_t chunk_size,
-               const TwoThreadRule& rule)
+               const ParallelRule& rule)
       : result_(result), one_(exclusion, result, grouping), scanner_(one_) {
     if (chunk_size < rule.least_chunk ||
-        !MayAddInTwoThreads(result, chunk_size + 1)) {
+        !MayAddInParallel(result, chunk_size + 1)) {
       return;
     }
-    if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      two_.emplace(exclusion, result, grouping, std::move(helper));
+    if (auto team = StartTeamOrNull(rule)) {
+      parallel_.emplace(exclusion, result, grouping, std::move(team));
     }
   }
 
@@ -52,19 +52,19 @@ class ChunkScanner {
     // Each line end may end a line with a new domain, and one more line
     // may end at the end of the text.
     const auto most = static_cast<std::size_t>(end - begin) + 1;
-    if (two_ && !MayAddInTwoThreads(result_, most)) EndTwoThreads();
-    if (!two_) return scanner_.Scan(begin, end);
-    const bool goes_on = two_->Scan(begin, end);
-    two_->ListAdded();  // counts them for the next MayAddInTwoThreads()
+    if (parallel_ && !MayAddInParallel(result_, most)) EndParallel();
+    if (!parallel_) return scanner_.Scan(begin, end);
+    const bool goes_on = parallel_->Scan(begin, end);
+    parallel_->ListAdded();  // counts them for the next MayAddInParallel()
     return goes_on;
   }
 
   std::string_view DomainSoFar(const char* end) const {
-    return two_ ? two_->DomainSoFar(end) : scanner_.DomainSoFar(end);
+    return parallel_ ? parallel_->DomainSoFar(end) : scanner_.DomainSoFar(end);
   }
   void MoveDomainSoFar(const char* moved) {
-    if (two_) {
-      two_->MoveDomainSoFar(moved);
+    if (parallel_) {
+      parallel_->MoveDomainSoFar(moved);
     } else {
       scanner_.MoveDomainSoFar(moved);
     }
@@ -72,8 +72,8 @@ class ChunkScanner {
 
   // Ends the last line at `text_end` and adds what is left.
   void Finish(const char* text_end) {
-    if (two_) {
-      two_->Finish(text_end);
+    if (parallel_) {
+      parallel_->Finish(text_end);
     } else {
       scanner_.Finish(text_end);
     }
@@ -81,21 +81,21 @@ class ChunkScanner {
 
   // Adds every domain offered so far.
   void Flush() {
-    if (two_) EndTwoThreads();
+    if (parallel_) EndParallel();
     one_.Flush();
   }
 
  private:
   // One thread goes on with the unfinished line.
-  void EndTwoThreads() {
-    scanner_.GoOnFrom(two_->domain_start());
-    two_.reset();
+  void EndParallel() {
+    scanner_.GoOnFrom(parallel_->domain_start());
+    parallel_.reset();
   }
 
   StringListImpl& result_;
   DomainBatch one_;
   DomainScanner<DomainBatch> scanner_;
-  std::optional<TwoThreadScan> two_;
+  std::optional<ParallelScan> parallel_;
 };
 
 // Reads a stream a chunk at a time into one buffer. Of a line cut by a
@@ -307,7 +307,7 @@ class NulLine {
 TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
                                 std::string_view exceptions, StringList& result,
                                 std::size_t chunk_size,
-                                const TwoThreadRule& rule,
+                                const ParallelRule& rule,
                                 const CollectOptions& options) {
   StringListImpl& domains = StringListAccess::Impl(result);
   return ReportingOutOfMemory([&] {
@@ -323,7 +323,7 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
     if (options.addresses) {
       const std::size_t size = buffer.chunk_size();
       AddressPieces chunks(sifted, grouped, domains, size,
-                           size >= rule.least_chunk, rule.start_helper);
+                           size >= rule.least_chunk, rule);
       while (const std::size_t got =
                  text.Read(buffer.chunk(), buffer.chunk_size())) {
         chunks.Scan(buffer.chunk(), buffer.chunk() + got);

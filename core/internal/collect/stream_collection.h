@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/collect_options.h"
-#include "core/internal/collect/two_thread_scan.h"
+#include "core/internal/collect/parallel_scan.h"
 #include "core/native_file.h"
 #include "core/string_list.h"
 #include "core/text_notes.h"
@@ -18,11 +18,11 @@ inline constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
 
 // CollectDomainsFromDescriptor() reading at most `chunk_size` bytes at a
 // time (at least 1), so that tests can cut lines anywhere, with `rule`
-// deciding when it takes two threads.
+// deciding when and in how many threads it goes.
 TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
                                 std::string_view exceptions, StringList& result,
                                 std::size_t chunk_size,
-                                const TwoThreadRule& rule = {},
+                                const ParallelRule& rule = {},
                                 const CollectOptions& options = {});
 
 }  // namespace core::internal

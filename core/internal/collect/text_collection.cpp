@@ -15,7 +15,7 @@
 #include "core/internal/collect/domain_grouping.h"
 #include "core/internal/collect/domain_rule.h"
 #include "core/internal/collect/domain_scanner.h"
-#include "core/internal/collect/two_thread_addresses.h"
+#include "core/internal/collect/parallel_addresses.h"
 #include "core/internal/store/line_splitting.h"
 #include "core/internal/store/string_list_impl.h"
 
@@ -49,13 +49,13 @@ void CollectFromLoadedText(const LineTable& lines,
                            const DomainExclusion& exclusion,
                            const DomainGrouping* grouping,
                            StringListImpl& result, const Visited& visited,
-                           const TwoThreadRule& rule) {
+                           const ParallelRule& rule) {
   if (lines.Count() == 0) return;
   const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
   if (lines.Text().size() >= rule.least_text &&
-      MayAddInTwoThreads(result, lines.Count())) {
-    if (auto helper = StartHelperOrNull(rule.start_helper)) {
-      TwoThreadScan scan(exclusion, result, grouping, std::move(helper));
+      MayAddInParallel(result, lines.Count())) {
+    if (auto team = StartTeamOrNull(rule)) {
+      ParallelScan scan(exclusion, result, grouping, std::move(team));
       ScanInPieces(lines, scan, piece, visited);
       scan.Finish(EndOf(lines));
       return;
@@ -74,13 +74,12 @@ void CollectAddressesOfLines(const StringListImpl& lines,
                              const DomainExclusion& exclusion,
                              const DomainGrouping* grouping,
                              StringListImpl& result, const Visited& visited,
-                             const TwoThreadRule& rule) {
+                             const ParallelRule& rule) {
   const LineTable& loaded = lines.loaded_lines();
   {
     const std::size_t piece = std::max<std::size_t>(rule.piece, 1);
     AddressPieces pieces(exclusion, grouping, result, piece,
-                         loaded.Text().size() >= rule.least_text,
-                         rule.start_helper);
+                         loaded.Text().size() >= rule.least_text, rule);
     ScanInPieces(loaded, pieces, piece, visited);
     pieces.Finish();
   }
@@ -100,7 +99,7 @@ void CollectAddressesOfLines(const StringListImpl& lines,
 
 void CollectFromList(const StringList& addresses, std::string_view exceptions,
                      StringList& result, const Progress& progress,
-                     const TwoThreadRule& rule, const CollectOptions& options) {
+                     const ParallelRule& rule, const CollectOptions& options) {
   const StringListImpl& lines = StringListAccess::Impl(addresses);
   StringListImpl& domains = StringListAccess::Impl(result);
   const std::size_t count = lines.Count();

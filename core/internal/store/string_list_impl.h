@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/internal/base/byte_block.h"
 #include "core/internal/base/big_memory.h"
+#include "core/internal/base/byte_block.h"
 #include "core/internal/base/prefetch.h"
 #include "core/internal/store/entry_arena.h"
 #include "core/internal/store/line_splitting.h"
@@ -41,15 +41,16 @@ class StringListImpl {
   // The hash that Append() and Contains() use to find an entry.
   static std::uint64_t HashOf(std::string_view entry);
 
-  // The shard rule. The index and the copies of a list are split in two
-  // shards by the top bit of an entry's hash, so that two threads can add
-  // to a kSorted list at once, each the entries of one shard:
+  // The shard rule. The index and the copies of a list are split in
+  // shards by the top bits of an entry's hash, so that threads can add to a
+  // kSorted list at once, each the entries of its own shards:
   //   every copied entry e is indexed and kept in shard ShardOf(HashOf(e))
   //   and nowhere else, and finding, adding or prefetching e touches only
   //   that shard.
-  static constexpr int kShards = 2;
+  static constexpr int kShardBits = 3;
+  static constexpr int kShards = 1 << kShardBits;
   static int ShardOf(std::uint64_t hash) {
-    return static_cast<int>(hash >> 63);
+    return static_cast<int>(hash >> (64 - kShardBits));
   }
 
   // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
@@ -63,7 +64,7 @@ class StringListImpl {
   // Adds a copy of `entry` with hash HashOf(entry) to its shard only; it is
   // listed by ListShardEntries(). StartShardAdds() comes first. Meanwhile, a
   // thread may call only this, Contains() and the prefetches, all for hashes
-  // of one shard, and another thread the same for the other shard.
+  // of its own shards, and other threads the same for other shards.
   // REQUIRES: a kSorted list that takes every entry added so (the caller
   // checks the capacity). Throws std::bad_alloc, or
   // Failure::CannotInsertLine() for 4 GiB or more.
@@ -150,8 +151,8 @@ class StringListImpl {
     std::uint32_t position_after;  // the entry's arena position + 1; 0: free
   };
 
-  // One shard: half of the index, and the copies of the entries it indexes.
-  // Each on lines of its own, since two threads may change one each.
+  // One shard: a part of the index, and the copies of the entries it
+  // indexes. Each on lines of its own, since threads may change one each.
   struct alignas(kCacheLine) Shard {
     EntryArena arena;
     BigVector<Slot> slots;  // at most 70 % full

@@ -19,8 +19,10 @@ constexpr std::size_t kSmallPart = 64;
 // Splits go at most this many bytes deep, so that entries with long shared
 // prefixes do not recurse deeply; a comparison sort finishes them.
 constexpr std::size_t kMaxSplitDepth = 8;
-// From this size on, a second thread pays for its start.
-constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 16;
+// From this size on, more threads pay for their start.
+constexpr std::size_t kThreadsFrom = std::size_t{1} << 16;
+// Splitting at the first byte gives no more threads work enough.
+constexpr int kMostThreads = 8;
 constexpr std::size_t kPrefetchAhead = 16;
 
 using Entries = std::span<std::string_view>;
@@ -123,23 +125,29 @@ void SortStrings(Entries entries) noexcept {
     return;
   }
   const Part whole{entries, buckets.get()};
-  if (entries.size() < kTwoThreadsFrom) {
+  if (entries.size() < kThreadsFrom) {
     SortPart(whole, 0);
     return;
   }
   const Bounds bounds = SplitAtByte(whole, 0);
-  // The buckets before `half` hold about half of the entries.
-  std::size_t half = 1;
-  while (half < kBuckets && bounds[half] < entries.size() / 2) ++half;
-  // Declared after what its job uses: it waits for the job as it goes.
-  const std::unique_ptr<HelperThread> helper = StartHelperOrNull();
-  if (helper) {
-    helper->Run([&] { SortBuckets(whole, bounds, half, kBuckets); });
-  } else {
-    half = kBuckets;  // this thread sorts it all
+  // Declared after what its parts use: it waits for them as it goes.
+  HelperTeam team(ThreadsToUse(kMostThreads) - 1);
+  // Member m sorts the buckets from firsts[m] on, about as many entries
+  // as each other member.
+  const auto members = static_cast<std::size_t>(team.size());
+  std::array<std::size_t, kMostThreads + 1> firsts{};
+  firsts[members] = kBuckets;
+  for (std::size_t m = 1; m < members; ++m) {
+    std::size_t first = firsts[m - 1];
+    while (first < kBuckets && bounds[first] < entries.size() / members * m) {
+      ++first;
+    }
+    firsts[m] = first;
   }
-  SortBuckets(whole, bounds, 0, half);
-  if (helper) helper->Wait();
+  team.RunAll([&](int member) {
+    const auto m = static_cast<std::size_t>(member);
+    SortBuckets(whole, bounds, firsts[m], firsts[m + 1]);
+  });
 }
 
 }  // namespace core::internal

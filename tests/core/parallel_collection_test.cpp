@@ -16,9 +16,9 @@
 #include "core/domain_collection.h"
 #include "core/failure.h"
 #include "core/internal/collect/address_collection.h"
+#include "core/internal/collect/parallel_scan.h"
 #include "core/internal/collect/stream_collection.h"
 #include "core/internal/collect/text_collection.h"
-#include "core/internal/collect/two_thread_scan.h"
 #include "core/internal/io/file_io.h"
 #include "core/internal/io/unique_file.h"
 #include "core/internal/store/entry_arena.h"
@@ -30,7 +30,7 @@ namespace core {
 namespace {
 
 using internal::HelperThread;
-using internal::TwoThreadRule;
+using internal::ParallelRule;
 using test::Entries;
 using test::Lines;
 
@@ -84,15 +84,17 @@ std::string AddressText(std::size_t count, std::set<std::string>* domains) {
 }
 
 // One run over the same text: through a loaded list, or a stream read
-// rule.piece bytes at a time; by the first "@" of lines, or in address mode.
+// rule.piece bytes at a time; by the first "@" of lines, or in address mode;
+// in at most `threads` threads.
 enum class Path { kLoaded, kStreamed };
 struct Run {
   Path path;
   bool addresses;
+  int threads;
 };
 
 void Collect(Run run, const std::string& text, StringList& result,
-             const TwoThreadRule& rule, CollectOptions options = {}) {
+             const ParallelRule& rule, CollectOptions options = {}) {
   const Path path = run.path;
   options.addresses = run.addresses;
   if (path == Path::kLoaded) {
@@ -110,47 +112,79 @@ void Collect(Run run, const std::string& text, StringList& result,
                                   rule, options);
 }
 
-class TwoThreadCollectionTest : public testing::TestWithParam<Run> {};
+class ParallelCollectionTest : public testing::TestWithParam<Run> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    BothPathsBothModes, TwoThreadCollectionTest,
-    testing::Values(Run{Path::kLoaded, false}, Run{Path::kStreamed, false},
-                    Run{Path::kLoaded, true}, Run{Path::kStreamed, true}),
-    [](const testing::TestParamInfo<Run>& info) {
-      return std::string(info.param.path == Path::kLoaded ? "Loaded"
-                                                          : "Streamed") +
-             (info.param.addresses ? "Addresses" : "");
-    });
+// Two threads, three (shards shared out unevenly), and one per shard.
+std::vector<Run> EveryRun() {
+  std::vector<Run> runs;
+  for (const int threads : {2, 3, internal::StringListImpl::kShards}) {
+    for (const Path path : {Path::kLoaded, Path::kStreamed}) {
+      for (const bool addresses : {false, true}) {
+        runs.push_back({path, addresses, threads});
+      }
+    }
+  }
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPathsBothModes, ParallelCollectionTest,
+                         testing::ValuesIn(EveryRun()),
+                         [](const testing::TestParamInfo<Run>& info) {
+                           return std::string(info.param.path == Path::kLoaded
+                                                  ? "Loaded"
+                                                  : "Streamed") +
+                                  (info.param.addresses ? "Addresses" : "") +
+                                  std::to_string(info.param.threads) +
+                                  "Threads";
+                         });
+
+// A rule that takes the parallel paths for any text, `piece` bytes at a
+// time.
+ParallelRule ParallelFor(const Run& run, std::size_t piece) {
+  ParallelRule rule;
+  rule.least_text = 0;
+  rule.least_chunk = 1;
+  rule.piece = piece;
+  rule.threads = run.threads;
+  return rule;
+}
 
 // Each shard of the result fills several chunks of its arena.
-TEST_P(TwoThreadCollectionTest, ShardsOfManyChunksKeepEveryDomain) {
+TEST_P(ParallelCollectionTest, ShardsOfManyChunksKeepEveryDomain) {
   std::set<std::string> model;
   const std::string text = AddressText(800'000, &model);
   StringList result(StringList::Order::kSorted);
-  Collect(GetParam(), text, result, {});
-  EXPECT_EQ(Entries(result), Lines(model.begin(), model.end()));
-}
-
-TEST_P(TwoThreadCollectionTest, HelperThatCannotStartLeavesItToOneThread) {
-  std::set<std::string> model;
-  const std::string text = AddressText(20'000, &model);
-  int starts = 0;
-  TwoThreadRule rule{.least_text = 0, .least_chunk = 1, .piece = 4096};
-  rule.start_helper = [&]() -> std::unique_ptr<HelperThread> {
-    ++starts;
-    throw std::system_error(
-        std::make_error_code(std::errc::resource_unavailable_try_again));
-  };
-  StringList result(StringList::Order::kSorted);
+  ParallelRule rule;
+  rule.threads = GetParam().threads;
   Collect(GetParam(), text, result, rule);
-  EXPECT_EQ(starts, 1);
   EXPECT_EQ(Entries(result), Lines(model.begin(), model.end()));
 }
 
-TEST_P(TwoThreadCollectionTest, HelperFailureEndsTheRunKeepingWhatWasAdded) {
+// Where no helper, or only the first, starts, the threads that did start
+// do all the work.
+TEST_P(ParallelCollectionTest, HelpersThatCannotStartLeaveItToTheOthers) {
   std::set<std::string> model;
   const std::string text = AddressText(20'000, &model);
-  TwoThreadRule rule{.least_text = 0, .least_chunk = 1, .piece = 4096};
+  for (const int starting : {0, 1}) {
+    SCOPED_TRACE(starting);
+    int starts = 0;
+    ParallelRule rule = ParallelFor(GetParam(), 4096);
+    rule.start_helper = [&]() -> std::unique_ptr<HelperThread> {
+      if (starts++ < starting) return std::make_unique<HelperThread>();
+      throw std::system_error(
+          std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    StringList result(StringList::Order::kSorted);
+    Collect(GetParam(), text, result, rule);
+    EXPECT_EQ(starts, std::min(starting + 1, GetParam().threads - 1));
+    EXPECT_EQ(Entries(result), Lines(model.begin(), model.end()));
+  }
+}
+
+TEST_P(ParallelCollectionTest, HelperFailureEndsTheRunKeepingWhatWasAdded) {
+  std::set<std::string> model;
+  const std::string text = AddressText(20'000, &model);
+  ParallelRule rule = ParallelFor(GetParam(), 4096);
   rule.start_helper = [] {
     auto jobs = std::make_shared<int>(0);
     return std::make_unique<HelperThread>(
@@ -169,21 +203,27 @@ TEST_P(TwoThreadCollectionTest, HelperFailureEndsTheRunKeepingWhatWasAdded) {
   for (const std::string& domain : kept) EXPECT_EQ(model.count(domain), 1u);
 }
 
-// Collects `text` in one thread and as `two_threads` lets it, each into a
+// A rule that keeps any text in one thread.
+ParallelRule OneThread() {
+  ParallelRule rule;
+  rule.threads = 1;
+  return rule;
+}
+
+// Collects `text` in one thread and as `parallel` lets it, each into a
 // counted list that takes `capacity` entries: both fail alike and give the
 // same entries, met as often.
-void ExpectTwoThreadsAddWhatOneAdds(Run run, const std::string& text,
-                                    std::size_t capacity,
-                                    const TwoThreadRule& two_threads) {
-  const TwoThreadRule one_thread{.least_text = SIZE_MAX,
-                                 .least_chunk = SIZE_MAX};
+void ExpectParallelAddsWhatOneAdds(Run run, const std::string& text,
+                                   std::size_t capacity,
+                                   const ParallelRule& parallel) {
+  const ParallelRule one_thread = OneThread();
   StringList expected(StringList::Order::kSorted, capacity,
                       StringList::Counting::kTimesMet);
   StringList got(StringList::Order::kSorted, capacity,
                  StringList::Counting::kTimesMet);
   const std::string one_fails =
       test::FailureOf([&] { Collect(run, text, expected, one_thread); });
-  EXPECT_EQ(test::FailureOf([&] { Collect(run, text, got, two_threads); }),
+  EXPECT_EQ(test::FailureOf([&] { Collect(run, text, got, parallel); }),
             one_fails);
   ASSERT_EQ(Entries(got), Entries(expected));
   for (std::size_t i = 0; i < got.Count(); ++i) {
@@ -193,10 +233,10 @@ void ExpectTwoThreadsAddWhatOneAdds(Run run, const std::string& text,
 
 // Text cut into small pieces at random, with lone CRs, CR LF split between
 // pieces, empty domains, lines of many addresses, and a NUL byte that ends
-// the text or, in address mode, a line: two threads add what one adds, and
-// count it as one does. A list that fills up refuses what it would refuse in
-// one thread.
-TEST_P(TwoThreadCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
+// the text or, in address mode, a line: more threads add what one adds,
+// and count it as one does. A list that fills up refuses what it would
+// refuse in one thread.
+TEST_P(ParallelCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
   std::mt19937 random(5);
   const std::vector<std::string> tokens =
       GetParam().addresses
@@ -210,10 +250,9 @@ TEST_P(TwoThreadCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
     if (round % 4 == 0) text[random() % text.size()] = '\0';
     const std::size_t capacity =
         round % 5 == 0 ? 2 + random() % 20 : StringList::kMaxEntries;
-    const TwoThreadRule two_threads{
-        .least_text = 0, .least_chunk = 1, .piece = 1 + random() % 97};
+    const ParallelRule parallel = ParallelFor(GetParam(), 1 + random() % 97);
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectTwoThreadsAddWhatOneAdds(GetParam(), text, capacity, two_threads);
+    ExpectParallelAddsWhatOneAdds(GetParam(), text, capacity, parallel);
   }
 }
 
@@ -223,30 +262,29 @@ TEST_P(TwoThreadCollectionTest, SmallPiecesAddWhatOneThreadAdds) {
 // A piece in address mode may add the addresses of the line kept before it
 // too: 2,000 on one line that goes on over many pieces. Either list fills
 // up.
-TEST_P(TwoThreadCollectionTest, ListThatMightFillUpGoesOnInOneThread) {
+TEST_P(ParallelCollectionTest, ListThatMightFillUpGoesOnInOneThread) {
   std::string lines;
   for (int i = 0; i < 70'000; ++i) {
     lines += "u@h" + std::to_string(i) + ".de\n";
   }
   std::string chained = "x";
   for (int i = 0; i < 2000; ++i) chained += "@d" + std::to_string(i) + ".de";
-  const TwoThreadRule two_threads{
-      .least_text = 0, .least_chunk = 1, .piece = 64};
+  const ParallelRule parallel = ParallelFor(GetParam(), 64);
   // The most that one piece may add.
   const std::size_t most =
-      two_threads.piece + 1 +
+      parallel.piece + 1 +
       (GetParam().addresses ? internal::AddressStream::kMaxKept : 0);
   for (const std::size_t capacity : {std::size_t{1500}, most + 500}) {
     SCOPED_TRACE(capacity);
-    ExpectTwoThreadsAddWhatOneAdds(
+    ExpectParallelAddsWhatOneAdds(
         GetParam(), capacity == 1500 ? chained + "\n" + lines : lines + chained,
-        capacity, two_threads);
+        capacity, parallel);
   }
 }
 
 // Grouped, each thread files a domain under the shard of the registrable
-// domain it joins as, and the counts add up across both halves.
-TEST_P(TwoThreadCollectionTest, GroupingInTwoThreadsAddsWhatOneThreadAdds) {
+// domain it joins as, and the counts add up across all parts.
+TEST_P(ParallelCollectionTest, GroupingInParallelAddsWhatOneThreadAdds) {
   std::mt19937 random(7);
   const char* const hosts[] = {"", "mail.", "vertrieb.", "a.b.", "x.GMX."};
   const char* const domains[] = {"firma.de", "firma.co.uk", "b.github.io",
@@ -256,17 +294,13 @@ TEST_P(TwoThreadCollectionTest, GroupingInTwoThreadsAddsWhatOneThreadAdds) {
     text += "p" + std::to_string(line) + "@" + hosts[random() % 5] +
             domains[random() % 5] + "\n";
   }
-  const TwoThreadRule one_thread{.least_text = SIZE_MAX,
-                                 .least_chunk = SIZE_MAX};
-  const TwoThreadRule two_threads{
-      .least_text = 0, .least_chunk = 1, .piece = 4096};
   const CollectOptions grouped{.group = true};
   StringList expected(StringList::Order::kSorted, StringList::kMaxEntries,
                       StringList::Counting::kTimesMet);
   StringList got(StringList::Order::kSorted, StringList::kMaxEntries,
                  StringList::Counting::kTimesMet);
-  Collect(GetParam(), text, expected, one_thread, grouped);
-  Collect(GetParam(), text, got, two_threads, grouped);
+  Collect(GetParam(), text, expected, OneThread(), grouped);
+  Collect(GetParam(), text, got, ParallelFor(GetParam(), 4096), grouped);
   ASSERT_EQ(Entries(got), Entries(expected));
   // Address mode judges each address's domain as found: the exception
   // "gmx.de" leaves out its subdomains too.

@@ -1,5 +1,5 @@
-#ifndef DOMAINSAMMLER_CORE_INTERNAL_COLLECT_TWO_THREAD_SCAN_H_
-#define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_TWO_THREAD_SCAN_H_
+#ifndef DOMAINSAMMLER_CORE_INTERNAL_COLLECT_PARALLEL_SCAN_H_
+#define DOMAINSAMMLER_CORE_INTERNAL_COLLECT_PARALLEL_SCAN_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +18,12 @@
 
 namespace core::internal {
 
-// When a collection run takes two threads. Tests and fuzzers lower the
-// sizes, so that small inputs reach the two-thread paths, and stand in a
-// helper that fails or does not start.
-struct TwoThreadRule {
-  // A loaded text shorter than this is scanned in one thread: starting a
-  // thread would cost more than it saves.
+// When and in how many threads a collection run goes. Tests and fuzzers
+// lower the sizes, so that small inputs reach the parallel paths, and
+// stand in a helper that fails or does not start.
+struct ParallelRule {
+  // A loaded text shorter than this is scanned in one thread: starting
+  // threads would cost more than it saves.
   std::size_t least_text = std::size_t{4} << 20;
   // A stream read in smaller chunks is scanned in one thread: handing each
   // chunk over would cost more than it saves.
@@ -31,20 +31,42 @@ struct TwoThreadRule {
   // A loaded text is scanned this many bytes at a time; progress is told
   // and a stop is heard in between.
   std::size_t piece = std::size_t{1} << 20;
+  // The threads a run takes at most: one per shard of the result, fewer
+  // where the machine has fewer.
+  int threads = ThreadsToUse(StringListImpl::kShards);
   HelperStarter start_helper;
 };
+
+// The helpers of a run that takes more than one thread by `rule`; null
+// where none starts.
+std::unique_ptr<HelperTeam> StartTeamOrNull(const ParallelRule& rule);
+
+// The shards that team member `member` of `members` sifts: every
+// members-th from its own number on.
+template <typename Sift>
+void ForShardsOf(int member, int members, Sift sift) {
+  for (int shard = member; shard < StringListImpl::kShards; shard += members) {
+    sift(shard);
+  }
+}
+
+// Cuts [begin, end) into `parts` parts of about equal size, each later
+// one starting a line, and stores where each ends in `ends`; the last ends
+// at `end`. Only parts at the end may be empty.
+void CutAtLineStarts(const char* begin, const char* end, int parts,
+                     const char** ends);
 
 // Where the line after the first line end from `from` on starts; `end`
 // when none comes. A piece of text is halved there.
 const char* NextLineStart(const char* from, const char* end);
 
-// Whether two threads may add up to `most` more entries to `result`, and
-// room for them is reserved. Only a sorted list hides the order in which
+// Whether threads may add up to `most` more entries to `result` at once,
+// and room for them is reserved. Only a sorted list hides the order in which
 // its entries came, and only a list that cannot fill up takes the same
 // entries in any order; any other runs in one thread, in line order.
-bool MayAddInTwoThreads(StringListImpl& result, std::size_t most);
+bool MayAddInParallel(StringListImpl& result, std::size_t most);
 
-// The domains that one thread found in its half of a piece, folded and
+// The domains that one thread found in its part of a piece, folded and
 // hashed, filed by shard (StringListImpl::ShardOf()) in line order.
 class ShardedCandidates {
  public:
@@ -76,33 +98,33 @@ class ShardedCandidates {
   const DomainGrouping* const grouping_;
 };
 
-// Collects the domains of address text in two threads, so that each byte
-// is scanned once and each domain looked up once: each piece is cut at a
-// line end near its middle and each thread files the domains of one half
-// by shard; then each thread sifts the domains of one shard, from both
-// halves in line order, into that shard of the result.
+// Collects the domains of address text in parallel, so that each byte is
+// scanned once and each domain looked up once: each piece is cut at line
+// starts into one part per thread and each thread files the domains of
+// one part by shard; then each thread sifts the domains of its shards
+// (ForShardsOf()), from every part in line order, into those shards of the
+// result.
 //
 // The invariants of a run:
 //  - The result is a sorted list with room for all it may take: the
-//    caller asks MayAddInTwoThreads() before a piece is scanned, since
+//    caller asks MayAddInParallel() before a piece is scanned, since
 //    listing what the shards took (ListAdded()) must not fail.
-//  - While the helper scans, it writes only the second half's scanner and
-//    candidates; while it sifts, only the second shard's sieve and shard of
-//    the result, reading the candidates of both halves, which nobody writes
-//    then. The owner writes only the others. HelperThread::Wait() hands
-//    them back.
+//  - While the threads scan, each writes only its part's scanner and
+//    candidates; while they sift, each writes only its sieve and its shards
+//    of the result, reading the candidates of every part, which nobody
+//    writes then. HelperTeam::RunAll() hands them back.
 //  - The members are declared in the order that makes this safe when a
-//    failure ends the run: the helper goes first and waits for its job,
-//    then the candidates and sieves, and last `shard_adds_`, which lists
-//    what both threads added.
-class TwoThreadScan {
+//    failure ends the run: the team goes first and waits for its parts,
+//    then the parts, and last `shard_adds_`, which lists what the threads
+//    added.
+class ParallelScan {
  public:
-  // REQUIRES: `helper` is not null. `grouping` as for DomainBatch.
-  TwoThreadScan(const DomainExclusion& exclusion, StringListImpl& result,
-                const DomainGrouping* grouping,
-                std::unique_ptr<HelperThread> helper);
-  TwoThreadScan(const TwoThreadScan&) = delete;
-  TwoThreadScan& operator=(const TwoThreadScan&) = delete;
+  // REQUIRES: `team` is not null. `grouping` as for DomainBatch.
+  ParallelScan(const DomainExclusion& exclusion, StringListImpl& result,
+               const DomainGrouping* grouping,
+               std::unique_ptr<HelperTeam> team);
+  ParallelScan(const ParallelScan&) = delete;
+  ParallelScan& operator=(const ParallelScan&) = delete;
 
   // Scans [begin, end), which goes on from the previous piece, and adds its
   // domains; false once a NUL byte has ended the text.
@@ -110,12 +132,12 @@ class TwoThreadScan {
 
   // As DomainScanner's: the unfinished line's domain.
   std::string_view DomainSoFar(const char* end) const {
-    return halves_[0].scanner.DomainSoFar(end);
+    return parts_[0]->scanner.DomainSoFar(end);
   }
   void MoveDomainSoFar(const char* moved) {
-    halves_[0].scanner.MoveDomainSoFar(moved);
+    parts_[0]->scanner.MoveDomainSoFar(moved);
   }
-  const char* domain_start() const { return halves_[0].scanner.domain_start(); }
+  const char* domain_start() const { return parts_[0]->scanner.domain_start(); }
 
   // Ends the last line at `text_end` and adds its domain.
   void Finish(const char* text_end);
@@ -124,20 +146,22 @@ class TwoThreadScan {
   void ListAdded() noexcept { result_.ListShardEntries(); }
 
  private:
-  // Sifts the domains of both halves' shard `shard`.
-  void SiftShard(int shard);
-  // Sifts every shard, each in one thread.
+  // Sifts every part's candidates, each thread those of its shards.
   void Sift();
 
   // What one thread changes as it goes, on cache lines of its own, so that
-  // the other thread's writes do not keep taking them away.
-  struct alignas(kCacheLine) Half {
-    Half(const DomainExclusion& exclusion, StringListImpl& result,
+  // the other threads' writes do not keep taking them away.
+  struct alignas(kCacheLine) Part {
+    Part(const DomainExclusion& exclusion, StringListImpl& result,
          const DomainGrouping* grouping)
         : sieve(exclusion, result, DomainSieve::Adding::kToShard),
           candidates(grouping),
           scanner(candidates) {}
-    DomainSieve sieve;  // of the shard with the same number
+    // Not moved: the scanner files into `candidates`.
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    DomainSieve sieve;  // of the thread's shards
     ShardedCandidates candidates;
     DomainScanner<ShardedCandidates> scanner;
     bool goes_on = true;
@@ -145,10 +169,10 @@ class TwoThreadScan {
 
   StringListImpl& result_;
   const ShardAdds shard_adds_;
-  Half halves_[2];
-  const std::unique_ptr<HelperThread> helper_;
+  std::vector<std::unique_ptr<Part>> parts_;  // one per team member
+  const std::unique_ptr<HelperTeam> team_;
 };
 
 }  // namespace core::internal
 
-#endif  // DOMAINSAMMLER_CORE_INTERNAL_COLLECT_TWO_THREAD_SCAN_H_
+#endif  // DOMAINSAMMLER_CORE_INTERNAL_COLLECT_PARALLEL_SCAN_H_
