@@ -21,8 +21,11 @@ void* AllocateBigMemory(std::size_t bytes);
 void FreeBigMemory(void* memory, std::size_t bytes);
 
 // Arrays this large come from AllocateBigMemory(), smaller ones from the
-// heap.
-inline constexpr std::size_t kBigMemoryThreshold = std::size_t{2} << 20;
+// heap. Low enough that a table that one of many threads outgrows goes
+// back to the system at once, rather than stay in that thread's heap.
+inline constexpr std::size_t kBigMemoryThreshold = std::size_t{256} << 10;
+// Memory this large is worth backing with huge pages.
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
 // Allocates as kBigMemoryThreshold says.
 template <typename T>

@@ -11,7 +11,7 @@ void* AllocateBigMemory(std::size_t bytes) {
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  if (bytes >= kBigMemoryThreshold) madvise(memory, bytes, MADV_HUGEPAGE);
+  if (bytes >= kHugePageSize) madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
   return memory;
 }

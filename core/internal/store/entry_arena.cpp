@@ -5,13 +5,6 @@
 #include <utility>
 
 namespace core::internal {
-namespace {
-
-// Chunk numbers end below this, so that a position plus one still fits.
-constexpr std::size_t kMaxChunks = (std::size_t{1} << 12) - 1;
-
-}  // namespace
-
 EntryArena::Added EntryArena::Add(std::string_view entry) {
   const std::size_t record_size = RecordSize(entry.size());
   if (chunks_.empty() || used_ + record_size > kChunkSize) {

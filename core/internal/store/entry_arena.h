@@ -12,7 +12,7 @@
 namespace core::internal {
 
 // The copied entries of a list, each behind its size and, in a tallied
-// arena, its tally, in 4 MiB chunks that never move. An entry is found
+// arena, its tally, in 1 MiB chunks that never move. An entry is found
 // again by a 32-bit position, so that an index slot holds it and a hash in
 // 8 bytes.
 //
@@ -99,9 +99,12 @@ class EntryArena {
 
   // Records start at multiples of kUnit bytes.
   static constexpr std::size_t kUnit = 4;
-  static constexpr int kChunkUnitBits = 20;
+  static constexpr int kChunkUnitBits = 18;
   static constexpr std::uint32_t kUnitMask = (1u << kChunkUnitBits) - 1;
   static constexpr std::size_t kChunkSize = kUnit << kChunkUnitBits;
+  // Chunk numbers end below this, so that a position plus one still fits.
+  static constexpr std::size_t kMaxChunks =
+      (std::size_t{1} << (32 - kChunkUnitBits)) - 1;
 
   // The bytes an entry of `size` bytes takes, its size included.
   std::size_t RecordSize(std::size_t size) const {
