@@ -22,20 +22,20 @@ ParallelAddresses::ParallelAddresses(const DomainExclusion& exclusion,
 
 void ParallelAddresses::ScanText(const char* begin, const char* end) {
   const int count = team_->size();
-  const char* ends[StringListImpl::kShards];
-  CutAtLineStarts(begin, end, count, ends);
+  const LineParts parts(begin, end, count);
   team_->RunAll([&](int member) {
     Stream& part = *streams_[member];
     part.found.Clear();
     // Each later part starts a line: its stream, which ended its last text
     // at a line end, reads on from there.
-    const char* from = member == 0 ? begin : ends[member - 1];
-    if (from < ends[member]) part.stream.Scan(from, ends[member]);
+    if (!parts.Empty(member)) {
+      part.stream.Scan(parts.Begin(member), parts.End(member));
+    }
   });
   Sift();
   // The stream of the last part that was read goes on with its line.
   int last = count - 1;
-  while (last > 0 && ends[last - 1] == end) --last;
+  while (last > 0 && parts.Empty(last)) --last;
   std::rotate(streams_.begin(), streams_.begin() + last,
               streams_.begin() + last + 1);
 }

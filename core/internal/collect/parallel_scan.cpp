@@ -37,17 +37,17 @@ std::unique_ptr<HelperTeam> StartTeamOrNull(const ParallelRule& rule) {
   return team;
 }
 
-void CutAtLineStarts(const char* begin, const char* end, int parts,
-                     const char** ends) {
+LineParts::LineParts(const char* begin, const char* end, int count)
+    : begin_(begin) {
   const auto size = static_cast<std::size_t>(end - begin);
   const char* cut = begin;
-  for (int part = 1; part < parts; ++part) {
-    const char* near = begin + size / static_cast<std::size_t>(parts) *
+  for (int part = 1; part < count; ++part) {
+    const char* near = begin + size / static_cast<std::size_t>(count) *
                                    static_cast<std::size_t>(part);
     cut = NextLineStart(std::max(cut, near), end);
-    ends[part - 1] = cut;
+    ends_[part - 1] = cut;
   }
-  ends[parts - 1] = end;
+  ends_[count - 1] = end;
 }
 
 ParallelScan::ParallelScan(const DomainExclusion& exclusion,
@@ -63,22 +63,20 @@ ParallelScan::ParallelScan(const DomainExclusion& exclusion,
 
 bool ParallelScan::Scan(const char* begin, const char* end) {
   const int count = team_->size();
-  const char* ends[StringListImpl::kShards];
-  CutAtLineStarts(begin, end, count, ends);
+  const LineParts parts(begin, end, count);
   team_->RunAll([&](int member) {
     Part& part = *parts_[member];
-    const char* from = member == 0 ? begin : ends[member - 1];
-    part.candidates.Clear(static_cast<std::size_t>(ends[member] - from));
+    part.candidates.Clear(
+        static_cast<std::size_t>(parts.End(member) - parts.Begin(member)));
     part.goes_on = true;
-    if (from == ends[member]) return;
+    if (parts.Empty(member)) return;
     if (member > 0) part.scanner.GoOnFrom(nullptr);  // a line starts here
-    part.goes_on = part.scanner.Scan(from, ends[member]);
+    part.goes_on = part.scanner.Scan(parts.Begin(member), parts.End(member));
   });
   // A NUL byte ends the text: what the later parts found is not in it.
   int last = 0;  // the part that ended in the unfinished line
   for (int member = 0; member < count; ++member) {
-    const char* from = member == 0 ? begin : ends[member - 1];
-    if (from < ends[member]) last = member;
+    if (!parts.Empty(member)) last = member;
     if (!parts_[member]->goes_on) {
       for (int later = member + 1; later < count; ++later) {
         parts_[later]->candidates.Clear(0);
@@ -87,8 +85,9 @@ bool ParallelScan::Scan(const char* begin, const char* end) {
       return false;
     }
   }
-  if (last > 0)
+  if (last > 0) {
     parts_[0]->scanner.GoOnFrom(parts_[last]->scanner.domain_start());
+  }
   Sift();
   return true;
 }

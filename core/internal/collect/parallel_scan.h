@@ -50,15 +50,23 @@ void ForShardsOf(int member, int members, Sift sift) {
   }
 }
 
-// Cuts [begin, end) into `parts` parts of about equal size, each later
-// one starting a line, and stores where each ends in `ends`; the last ends
-// at `end`. Only parts at the end may be empty.
-void CutAtLineStarts(const char* begin, const char* end, int parts,
-                     const char** ends);
+// A piece of text [begin, end) cut into `count` parts of about equal size,
+// each later one starting a line. Only parts at the end may be empty.
+class LineParts {
+ public:
+  // REQUIRES: 1 <= count <= StringListImpl::kShards.
+  LineParts(const char* begin, const char* end, int count);
 
-// Where the line after the first line end from `from` on starts; `end`
-// when none comes. A piece of text is halved there.
-const char* NextLineStart(const char* from, const char* end);
+  const char* Begin(int part) const {
+    return part == 0 ? begin_ : ends_[part - 1];
+  }
+  const char* End(int part) const { return ends_[part]; }
+  bool Empty(int part) const { return Begin(part) == End(part); }
+
+ private:
+  const char* const begin_;
+  const char* ends_[StringListImpl::kShards];
+};
 
 // Whether threads may add up to `most` more entries to `result` at once,
 // and room for them is reserved. Only a sorted list hides the order in which
