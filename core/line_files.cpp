@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/internal/base/byte_block.h"
@@ -38,8 +39,10 @@ using internal::StringListImpl;
 constexpr std::size_t kReadAhead = std::size_t{64} << 10;
 // Big reads in steps, so that progress is told and a stop is heard.
 constexpr std::size_t kReadChunk = std::size_t{64} << 20;
-// From this size on, a file is read in two halves at once.
-constexpr std::size_t kTwoHalvesFrom = std::size_t{16} << 20;
+// From this size on, a file is read in parts at once.
+constexpr std::size_t kPartsFrom = std::size_t{16} << 20;
+// More threads than this read no faster.
+constexpr int kMostReadParts = 8;
 constexpr std::size_t kEntriesAhead = 8;
 
 struct FileBytes {
@@ -74,55 +77,63 @@ bool TakeRead(FileBytes& bytes, const char* from, std::size_t got) {
   return bytes.cut_at_nul;
 }
 
-// Reads the `size` bytes at `offset` of a regular file into `into`, the
-// second half in another thread, so that the system fills the fresh pages of
-// both halves at once. Tells `progress` the bytes read after each step of
-// the first half. False when the file ends sooner by now, a read fails or no
-// thread starts; the caller then reads as usual. Throws Cancelled.
-bool ReadInTwoHalves(NativeFile file, char* into, std::size_t size,
-                     std::uint64_t offset, const Progress& progress) {
+// Reads the `size` bytes at `offset` of a regular file into `into` in
+// parts, one per thread that starts, so that the system fills the fresh
+// pages of all parts at once. Tells `progress` the bytes read after each
+// step of the first part. False when the file ends sooner by now, a read
+// fails or no helper starts; the caller then reads as usual. Throws
+// Cancelled.
+bool ReadInParts(NativeFile file, char* into, std::size_t size,
+                 std::uint64_t offset, const Progress& progress) {
+  internal::HelperTeam team(internal::ThreadsToUse(kMostReadParts) - 1);
+  const auto parts = static_cast<std::size_t>(team.size());
+  if (parts < 2) return false;
   std::atomic<bool> stop{false};
-  std::atomic<std::size_t> done[2] = {0, 0};
+  std::vector<std::atomic<std::size_t>> done(parts);
+  std::vector<char> whole(parts, 0);
   bool cancelled = false;
-  // The second half through a handle of its own where the system would
-  // make two threads' reads of one handle wait for each other.
-  const internal::UniqueFile again = internal::OpenAgainForReading(file);
-  const NativeFile files[2] = {file, again.valid() ? again.get() : file};
-  // Reads half `h` a step at a time; false when it did not read it all.
-  const auto read_half = [&](int h) {
-    const std::size_t begin = h == 0 ? 0 : size / 2;
-    const std::size_t end = h == 0 ? size / 2 : size;
+  // Later parts through handles of their own where the system would make
+  // threads' reads of one handle wait for each other.
+  std::vector<internal::UniqueFile> again(parts);
+  std::vector<NativeFile> files(parts, file);
+  for (std::size_t p = 1; p < parts; ++p) {
+    again[p] = internal::OpenAgainForReading(file);
+    if (again[p].valid()) files[p] = again[p].get();
+  }
+  const auto done_so_far = [&] {
+    std::size_t sum = 0;
+    for (const std::atomic<std::size_t>& part : done) sum += part.load();
+    return sum;
+  };
+  // Reads part `p` a step at a time.
+  const auto read_part = [&](std::size_t p) {
+    const std::size_t begin = size / parts * p;
+    const std::size_t end = p + 1 == parts ? size : size / parts * (p + 1);
     for (std::size_t at = begin; at < end && !stop.load(); at += kReadChunk) {
       const std::size_t step = std::min(kReadChunk, end - at);
-      if (internal::ReadAt(files[h], into + at, step, offset + at) !=
+      if (internal::ReadAt(files[p], into + at, step, offset + at) !=
           static_cast<std::int64_t>(step)) {
-        return false;
+        stop = true;
+        return;
       }
-      done[h] += step;
-      if (h == 0 && progress && !progress(done[0] + done[1], size)) {
+      done[p] += step;
+      if (p == 0 && progress && !progress(done_so_far(), size)) {
         cancelled = true;
         stop = true;
       }
     }
-    return !stop.load();
+    whole[p] = !stop.load();
   };
-  bool second_whole = false;
-  // Declared after what its job uses: it waits for the job as it goes.
-  const std::unique_ptr<internal::HelperThread> helper =
-      internal::StartHelperOrNull();
-  if (!helper) return false;
-  helper->Run([&] { second_whole = read_half(1); });
-  bool first_whole = false;
-  try {
-    first_whole = read_half(0);
-  } catch (...) {
-    stop = true;  // what `progress` threw
-    throw;
-  }
-  if (!first_whole) stop = true;
-  helper->Wait();
+  team.RunAll([&](int member) {
+    try {
+      read_part(static_cast<std::size_t>(member));
+    } catch (...) {
+      stop = true;  // what `progress` threw
+      throw;
+    }
+  });
   if (cancelled) throw Cancelled();
-  return first_whole && second_whole;
+  return std::all_of(whole.begin(), whole.end(), [](char w) { return w; });
 }
 
 // Reads everything from `file` into one block, up to a NUL byte unless
@@ -142,10 +153,10 @@ FileBytes ReadToEnd(NativeFile file, const std::string& file_name,
   if (progress && !progress(done, total)) throw Cancelled();
   const std::optional<std::uint64_t> start =
       sized ? internal::Position(file) : std::nullopt;
-  if (start && total >= kTwoHalvesFrom + *start) {
+  if (start && total >= kPartsFrom + *start) {
     const auto size = static_cast<std::size_t>(total - *start);
     const bool whole =
-        ReadInTwoHalves(file, bytes.block.data(), size, *start, progress);
+        ReadInParts(file, bytes.block.data(), size, *start, progress);
     if (whole) {
       done = size;
       if (TakeRead(bytes, bytes.block.data(), size)) return bytes;

@@ -119,7 +119,7 @@ TEST_F(LineFilesPosixTest, TextEndsAtNulButPipeWriterIsNotCutOff) {
   }
 }
 
-// Files of 16 MiB or more are read in two halves at once.
+// Files of 16 MiB or more are read in parts at once.
 TEST_F(LineFilesPosixTest, LargeFileLoadsAsItsTextReads) {
   std::string text;
   for (int i = 0; text.size() < (20u << 20); ++i) {
