@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "core/domain_collection.h"
 #include "core/failure.h"
+#include "core/internal/base/helper_thread.h"
 #include "core/internal/collect/address_collection.h"
 #include "core/internal/collect/parallel_scan.h"
 #include "core/internal/collect/stream_collection.h"
@@ -60,6 +62,30 @@ TEST(EntryArenaTest, VisitsEveryEntryAddedSinceAMark) {
     EXPECT_EQ(visited, Lines(added.begin() + marked_at[m], added.end()))
         << "since entry " << marked_at[m];
   }
+}
+
+// Every member runs its part, failed or not, before RunAll() rethrows the
+// first failure by member; a team whose helpers do not start is its owner.
+TEST(HelperTeamTest, RunsEveryPartAndRethrowsTheFirstFailure) {
+  internal::HelperTeam team(3);
+  ASSERT_EQ(team.size(), 4);
+  std::atomic<int> ran{0};
+  try {
+    team.RunAll([&](int member) {
+      ++ran;
+      if (member % 2 == 1) throw std::runtime_error(std::to_string(member));
+    });
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_STREQ(failure.what(), "1");
+  }
+  EXPECT_EQ(ran.load(), 4);
+
+  internal::HelperTeam alone(3, []() -> std::unique_ptr<HelperThread> {
+    throw std::system_error(
+        std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  EXPECT_EQ(alone.size(), 1);
 }
 
 // A file of `count` lines: distinct domains, the case mixed, every seventh
