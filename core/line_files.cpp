@@ -43,6 +43,10 @@ constexpr std::size_t kReadChunk = std::size_t{64} << 20;
 constexpr std::size_t kPartsFrom = std::size_t{16} << 20;
 // More threads than this read no faster.
 constexpr int kMostReadParts = 8;
+// Parts are read in steps this large: large enough that a disk reading
+// several parts at once mostly reads on, small enough that the first part
+// tells progress and hears a stop often, on a slow share too.
+constexpr std::size_t kPartStep = std::size_t{8} << 20;
 constexpr std::size_t kEntriesAhead = 8;
 
 struct FileBytes {
@@ -109,8 +113,8 @@ bool ReadInParts(NativeFile file, char* into, std::size_t size,
   const auto read_part = [&](std::size_t p) {
     const std::size_t begin = size / parts * p;
     const std::size_t end = p + 1 == parts ? size : size / parts * (p + 1);
-    for (std::size_t at = begin; at < end && !stop.load(); at += kReadChunk) {
-      const std::size_t step = std::min(kReadChunk, end - at);
+    for (std::size_t at = begin; at < end && !stop.load(); at += kPartStep) {
+      const std::size_t step = std::min(kPartStep, end - at);
       if (internal::ReadAt(files[p], into + at, step, offset + at) !=
           static_cast<std::int64_t>(step)) {
         stop = true;
