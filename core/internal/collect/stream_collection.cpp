@@ -230,17 +230,19 @@ class StreamText {
     if (!bytes_.workbook()) shaped_.emplace(bytes_, name, addresses, true);
   }
 
-  // Reads the next chunk; 0 at the end.
-  std::size_t Read(char* into, std::size_t size) {
-    const std::size_t got =
-        shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
-    // The first "@" comes soon in a file of addresses: it is looked for only
-    // until found.
-    if (!read_any_ && got > 0) binary_ = BeginsBinary(into, got);
-    read_any_ = read_any_ || got > 0;
-    holds_at_ = holds_at_ || std::memchr(into, '@', got) != nullptr;
+  // Reads the next chunk, as full as the text allows: a pipe hands over a
+  // few KiB at a time, and a chunk is worth the threads it wakes only whole.
+  // 0 at the end.
+  std::size_t ReadChunk(char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      const std::size_t more = Read(into + got, size - got);
+      if (more == 0) break;
+      got += more;
+    }
     return got;
   }
+
   bool read_on() const { return bytes_.read_on(); }
 
   // The line ends in the first `size` bytes of the text, counted again
@@ -263,6 +265,18 @@ class StreamText {
   }
 
  private:
+  // Reads what the text has next, at most `size` bytes; 0 at the end.
+  std::size_t Read(char* into, std::size_t size) {
+    const std::size_t got =
+        shaped_ ? shaped_->Read(into, size) : bytes_.Read(into, size);
+    // The first "@" comes soon in a file of addresses: it is looked for only
+    // until found.
+    if (!read_any_ && got > 0) binary_ = BeginsBinary(into, got);
+    read_any_ = read_any_ || got > 0;
+    holds_at_ = holds_at_ || std::memchr(into, '@', got) != nullptr;
+    return got;
+  }
+
   StreamBytes bytes_;
   std::optional<ShapedText> shaped_;
   bool read_any_ = false;
@@ -325,7 +339,7 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
       AddressPieces chunks(sifted, grouped, domains, size,
                            size >= rule.least_chunk, rule);
       while (const std::size_t got =
-                 text.Read(buffer.chunk(), buffer.chunk_size())) {
+                 text.ReadChunk(buffer.chunk(), buffer.chunk_size())) {
         chunks.Scan(buffer.chunk(), buffer.chunk() + got);
       }
       chunks.Finish();
@@ -335,7 +349,8 @@ TextNotes CollectFromDescriptor(NativeFile file, const std::string& name,
     std::optional<std::uint64_t> nul_line;
     NulLine line_of_nul(text);
     for (;;) {
-      const std::size_t got = text.Read(buffer.chunk(), buffer.chunk_size());
+      const std::size_t got =
+          text.ReadChunk(buffer.chunk(), buffer.chunk_size());
       if (got == 0) break;
       const char* chunk = buffer.chunk();
       if (!nul_line) {
