@@ -49,6 +49,7 @@ TEST(StringSortTest, SortsAsStringViewOrders) {
       {5'000, "ab", 4, "gemeinsamer-langer-anfang."},
       {200'000, "abcdefghijklmnopqrstuvwxyz.-", 20, ""},
       {200'000, "xy", 30, "m"},
+      {200'000, "ab", 12, "gemeinsamer-langer-anfang."},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> strings =
@@ -59,6 +60,18 @@ TEST(StringSortTest, SortsAsStringViewOrders) {
     SortStrings(sorted);
     ASSERT_EQ(sorted, expected) << c.count << " from " << c.alphabet;
   }
+}
+
+// A large list is shared out among threads by buckets, a lone pair too.
+TEST(StringSortTest, SortsEveryBucketOfALargeList) {
+  std::vector<std::string> strings =
+      RandomStrings(100'000, "ab", 10, "gemeinsamer-langer-anfang.");
+  strings.insert(strings.begin(), {"zb", "za", "yb", "ya", "yc"});
+  std::vector<std::string_view> sorted(strings.begin(), strings.end());
+  std::vector<std::string_view> expected = sorted;
+  std::sort(expected.begin(), expected.end());
+  SortStrings(sorted);
+  EXPECT_EQ(sorted, expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ constexpr std::size_t kSmallPart = 64;
 constexpr std::size_t kMaxSplitDepth = 8;
 // From this size on, more threads pay for their start.
 constexpr std::size_t kThreadsFrom = std::size_t{1} << 16;
-// Splitting at the first byte gives no more threads work enough.
+// As many threads as a collection runs on, one per shard of the list.
 constexpr int kMostThreads = 8;
 constexpr std::size_t kPrefetchAhead = 16;
 
@@ -104,13 +105,71 @@ void SortPart(Part part, std::size_t depth) {
   }
 }
 
-// Sorts buckets [first, last) of `part`, split at its first byte.
-void SortBuckets(Part part, const Bounds& bounds, std::size_t first,
-                 std::size_t last) {
-  for (std::size_t b = std::max<std::size_t>(first, 1); b < last; ++b) {
-    SortPart(part.Slice(bounds[b], bounds[b + 1]), 1);
+// A part that one thread sorts whole, sharing its first `depth` bytes.
+struct Task {
+  std::size_t begin;
+  std::size_t end;
+  std::size_t depth;
+
+  std::size_t size() const { return end - begin; }
+};
+
+// Parts for `members` threads to sort, each small enough that no thread is
+// left with much more than its share: the buckets of the first byte, the
+// largest split further on this thread, largest first.
+class Tasks {
+ public:
+  // Room for the buckets of the first byte and of a few splits more.
+  static constexpr std::size_t kMost = 4 * kBuckets;
+
+  Tasks(Part whole, std::size_t members) : whole_(whole) {
+    const std::size_t share = whole.entries.size() / members;
+    Add(SplitAtByte(whole, 0), 0, 1);
+    while (count_ > 0) {
+      Task* const largest =
+          std::max_element(tasks_.data(), tasks_.data() + count_, BySize);
+      const Task task = *largest;
+      if (task.size() <= share || task.depth >= kMaxSplitDepth ||
+          count_ + kBuckets > kMost) {
+        break;
+      }
+      *largest = tasks_[--count_];
+      Add(SplitAtByte(whole.Slice(task.begin, task.end), task.depth),
+          task.begin, task.depth + 1);
+    }
+    std::sort(tasks_.begin(), tasks_.begin() + count_,
+              [](const Task& a, const Task& b) { return BySize(b, a); });
   }
-}
+
+  // Sorts tasks, the largest first, until none is left; any number of
+  // threads may call it at once.
+  void SortSome() {
+    for (std::size_t i = next_++; i < count_; i = next_++) {
+      const Task& task = tasks_[i];
+      SortPart(whole_.Slice(task.begin, task.end), task.depth);
+    }
+  }
+
+ private:
+  static bool BySize(const Task& a, const Task& b) {
+    return a.size() < b.size();
+  }
+
+  // Adds the buckets, at `offset` in the whole, of a part split at byte
+  // `depth - 1`; bucket 0 holds entries that end there, all equal.
+  void Add(const Bounds& bounds, std::size_t offset, std::size_t depth) {
+    for (std::size_t b = 1; b < kBuckets; ++b) {
+      if (bounds[b + 1] - bounds[b] > 1) {
+        tasks_[count_++] = {offset + bounds[b], offset + bounds[b + 1], depth};
+      }
+    }
+  }
+
+  const Part whole_;
+  std::array<Task, kMost> tasks_;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> next_ = 0;
+};
 
 }  // namespace
 
@@ -129,25 +188,9 @@ void SortStrings(Entries entries) noexcept {
     SortPart(whole, 0);
     return;
   }
-  const Bounds bounds = SplitAtByte(whole, 0);
-  // Declared after what its parts use: it waits for them as it goes.
   HelperTeam team(ThreadsToUse(kMostThreads) - 1);
-  // Member m sorts the buckets from firsts[m] on, about as many entries
-  // as each other member.
-  const auto members = static_cast<std::size_t>(team.size());
-  std::array<std::size_t, kMostThreads + 1> firsts{};
-  firsts[members] = kBuckets;
-  for (std::size_t m = 1; m < members; ++m) {
-    std::size_t first = firsts[m - 1];
-    while (first < kBuckets && bounds[first] < entries.size() / members * m) {
-      ++first;
-    }
-    firsts[m] = first;
-  }
-  team.RunAll([&](int member) {
-    const auto m = static_cast<std::size_t>(member);
-    SortBuckets(whole, bounds, firsts[m], firsts[m + 1]);
-  });
+  Tasks tasks(whole, static_cast<std::size_t>(team.size()));
+  team.RunAll([&](int) { tasks.SortSome(); });
 }
 
 }  // namespace core::internal
