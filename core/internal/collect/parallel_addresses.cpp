@@ -10,7 +10,7 @@ ParallelAddresses::ParallelAddresses(const DomainExclusion& exclusion,
                                      StringListImpl& result,
                                      const DomainGrouping* grouping,
                                      std::unique_ptr<HelperTeam> team)
-    : result_(result), shard_adds_(result), team_(std::move(team)) {
+    : shard_adds_(result), team_(std::move(team)) {
   const auto count = static_cast<std::size_t>(team_->size());
   streams_.reserve(count);
   sieves_.reserve(count);
@@ -44,13 +44,14 @@ void ParallelAddresses::FinishText() {
   for (const std::unique_ptr<Stream>& part : streams_) part->found.Clear();
   streams_[0]->stream.Finish();
   Sift();
+  shard_adds_.ListOn(*team_);
 }
 
 void ParallelAddresses::Sift() {
   const int count = team_->size();
   team_->RunAll([this, count](int member) {
     DomainSieve& sieve = sieves_[member]->sieve;
-    ForShardsOf(member, count, [&](int shard) {
+    StringListImpl::ForShardsOf(member, count, [&](int shard) {
       for (const std::unique_ptr<Stream>& part : streams_) {
         sieve.Sift(part->found.Of(shard));
       }
@@ -77,7 +78,6 @@ AddressPieces::AddressPieces(const DomainExclusion& exclusion,
 void AddressPieces::Scan(const char* begin, const char* end) {
   if (ParallelFor(static_cast<std::size_t>(end - begin))) {
     parallel_->ScanText(begin, end);
-    parallel_->ListAdded();  // counts them for the next MayAddInParallel()
     return;
   }
   found_.Clear();

@@ -44,11 +44,9 @@ class ParallelAddresses {
   // went on into it gives its addresses before `begin` too, at most
   // AddressStream::kMaxKept bytes of them.
   void ScanText(const char* begin, const char* end);
-  // Ends the stream's last line and adds what it gave.
+  // Ends the stream's last line, adds what it gave and lists, on the team,
+  // what the run added.
   void FinishText();
-
-  // Lists the entries added so far in the result, as pending entries.
-  void ListAdded() noexcept { result_.ListShardEntries(); }
 
   // The stream that goes on with the unfinished line, handed over for the
   // rest of the text to be read in one thread.
@@ -78,7 +76,6 @@ class ParallelAddresses {
   // Sifts what the streams found, in their order, each thread its shards.
   void Sift();
 
-  StringListImpl& result_;
   const ShardAdds shard_adds_;
   // In line order of the last piece read, save that the first goes on with
   // the unfinished line.

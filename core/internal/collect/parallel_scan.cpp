@@ -14,8 +14,10 @@ const char* NextLineStart(const char* from, const char* end) {
 }
 
 bool MayAddInParallel(StringListImpl& result, std::size_t most) {
-  return result.order() == StringListImpl::Order::kSorted &&
-         result.capacity() - result.Count() >= most && result.ReserveFor(most);
+  if (result.order() != StringListImpl::Order::kSorted) return false;
+  const std::size_t unlisted = result.Unlisted();
+  return result.capacity() - result.Count() - unlisted >= most &&
+         result.ReserveFor(unlisted + most);
 }
 
 void ShardedCandidates::Clear(std::size_t text_size) {
@@ -54,7 +56,7 @@ ParallelScan::ParallelScan(const DomainExclusion& exclusion,
                            StringListImpl& result,
                            const DomainGrouping* grouping,
                            std::unique_ptr<HelperTeam> team)
-    : result_(result), shard_adds_(result), team_(std::move(team)) {
+    : shard_adds_(result), team_(std::move(team)) {
   parts_.reserve(static_cast<std::size_t>(team_->size()));
   for (int i = 0; i < team_->size(); ++i) {
     parts_.push_back(std::make_unique<Part>(exclusion, result, grouping));
@@ -96,12 +98,13 @@ void ParallelScan::Finish(const char* text_end) {
   for (const std::unique_ptr<Part>& part : parts_) part->candidates.Clear(0);
   parts_[0]->scanner.Finish(text_end);
   Sift();
+  shard_adds_.ListOn(*team_);
 }
 
 void ParallelScan::Sift() {
   const int count = team_->size();
   team_->RunAll([this, count](int member) {
-    ForShardsOf(member, count, [&](int shard) {
+    StringListImpl::ForShardsOf(member, count, [&](int shard) {
       for (const std::unique_ptr<Part>& part : parts_) {
         parts_[member]->sieve.Sift(part->candidates.Of(shard));
       }

@@ -41,15 +41,6 @@ struct ParallelRule {
 // where none starts.
 std::unique_ptr<HelperTeam> StartTeamOrNull(const ParallelRule& rule);
 
-// The shards that team member `member` of `members` sifts: every
-// members-th from its own number on.
-template <typename Sift>
-void ForShardsOf(int member, int members, Sift sift) {
-  for (int shard = member; shard < StringListImpl::kShards; shard += members) {
-    sift(shard);
-  }
-}
-
 // A piece of text [begin, end) cut into `count` parts of about equal size,
 // each later one starting a line. Only parts at the end may be empty.
 class LineParts {
@@ -110,13 +101,13 @@ class ShardedCandidates {
 // scanned once and each domain looked up once: each piece is cut at line
 // starts into one part per thread and each thread files the domains of
 // one part by shard; then each thread sifts the domains of its shards
-// (ForShardsOf()), from every part in line order, into those shards of the
-// result.
+// (StringListImpl::ForShardsOf()), from every part in line order, into
+// those shards of the result.
 //
 // The invariants of a run:
 //  - The result is a sorted list with room for all it may take: the
 //    caller asks MayAddInParallel() before a piece is scanned, since
-//    listing what the shards took (ListAdded()) must not fail.
+//    listing what the shards took, at the end of the run, must not fail.
 //  - While the threads scan, each writes only its part's scanner and
 //    candidates; while they sift, each writes only its sieve and its shards
 //    of the result, reading the candidates of every part, which nobody
@@ -147,11 +138,9 @@ class ParallelScan {
   }
   const char* domain_start() const { return parts_[0]->scanner.domain_start(); }
 
-  // Ends the last line at `text_end` and adds its domain.
+  // Ends the last line at `text_end`, adds its domain and lists, on the
+  // team, what the run added.
   void Finish(const char* text_end);
-
-  // Lists the entries added so far in the result, as pending entries.
-  void ListAdded() noexcept { result_.ListShardEntries(); }
 
  private:
   // Sifts every part's candidates, each thread those of its shards.
@@ -175,7 +164,6 @@ class ParallelScan {
     bool goes_on = true;
   };
 
-  StringListImpl& result_;
   const ShardAdds shard_adds_;
   std::vector<std::unique_ptr<Part>> parts_;  // one per team member
   const std::unique_ptr<HelperTeam> team_;

@@ -54,9 +54,7 @@ class ChunkScanner {
     const auto most = static_cast<std::size_t>(end - begin) + 1;
     if (parallel_ && !MayAddInParallel(result_, most)) EndParallel();
     if (!parallel_) return scanner_.Scan(begin, end);
-    const bool goes_on = parallel_->Scan(begin, end);
-    parallel_->ListAdded();  // counts them for the next MayAddInParallel()
-    return goes_on;
+    return parallel_->Scan(begin, end);
   }
 
   std::string_view DomainSoFar(const char* end) const {

@@ -62,20 +62,60 @@ void StringListImpl::Append(std::string_view entry, std::uint64_t hash,
 }
 
 void StringListImpl::StartShardAdds() {
-  for (Shard& shard : shards_) shard.unlisted = shard.arena.End();
+  for (Shard& shard : shards_) {
+    shard.unlisted = shard.arena.End();
+    shard.unlisted_count = 0;
+    shard.unlisted_by_first_byte = {};
+  }
 }
 
 void StringListImpl::AddToShard(std::string_view entry, std::uint64_t hash) {
   CopyAndIndex(entry, hash);
+  Shard& shard = shards_[ShardOf(hash)];
+  ++shard.unlisted_count;
+  ++shard.unlisted_by_first_byte[FirstByteBucket(entry)];
 }
 
-void StringListImpl::ListShardEntries() noexcept {
-  for (Shard& shard : shards_) {
-    shard.arena.ForEachSince(shard.unlisted, [&](std::uint32_t position) {
-      entries_.push_back(shard.arena.At(position));
-    });
-    shard.unlisted = shard.arena.End();
+std::size_t StringListImpl::Unlisted() const {
+  std::size_t count = 0;
+  for (const Shard& shard : shards_) count += shard.unlisted_count;
+  return count;
+}
+
+void StringListImpl::ListShardEntries(HelperTeam* team) noexcept {
+  const std::size_t begin = entries_.size();
+  // Where each shard's next entry of each bucket goes: the buckets one
+  // after the other, and in each the shards' entries one after the other.
+  FirstByteCounts next[kShards];
+  FirstByteCounts counts{};
+  std::size_t end = begin;
+  for (std::size_t b = 0; b < kFirstByteBuckets; ++b) {
+    for (int s = 0; s < kShards; ++s) {
+      next[s][b] = end;
+      end += shards_[s].unlisted_by_first_byte[b];
+    }
+    counts[b] = end - next[0][b];
   }
+  entries_.resize(end);  // within the room reserved: cannot fail
+  const auto list_shard = [&](int s) {
+    const Shard& shard = shards_[s];
+    shard.arena.ForEachSince(shard.unlisted, [&](std::uint32_t position) {
+      const std::string_view entry = shard.arena.At(position);
+      entries_[next[s][FirstByteBucket(entry)]++] = entry;
+    });
+  };
+  if (team == nullptr) {
+    for (int s = 0; s < kShards; ++s) list_shard(s);
+  } else {
+    // A shard's copies lie one after the other in its arena: each thread
+    // reads those of its shards in order.
+    const int members = team->size();
+    team->RunAll([&list_shard, members](int member) {
+      ForShardsOf(member, members, list_shard);
+    });
+  }
+  StartShardAdds();
+  if (begin == merged_) grouped_ = {begin, end, counts};
 }
 
 void StringListImpl::IndexLoadedLines() {
@@ -226,6 +266,9 @@ void StringListImpl::MergePending() noexcept {
     // One new entry: shift it into place rather than merge two runs.
     std::rotate(std::upper_bound(entries_.begin(), middle, entries_.back()),
                 entries_.end() - 1, entries_.end());
+  } else if (grouped_.begin == merged_ && grouped_.end == entries_.size()) {
+    SortGroupedStrings(std::span(middle, entries_.end()), grouped_.counts);
+    std::inplace_merge(entries_.begin(), middle, entries_.end());
   } else {
     SortStrings(std::span(middle, entries_.end()));
     // Falls back to a merge without buffer when memory is short.

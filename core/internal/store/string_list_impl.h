@@ -11,9 +11,11 @@
 
 #include "core/internal/base/big_memory.h"
 #include "core/internal/base/byte_block.h"
+#include "core/internal/base/helper_thread.h"
 #include "core/internal/base/prefetch.h"
 #include "core/internal/store/entry_arena.h"
 #include "core/internal/store/line_splitting.h"
+#include "core/internal/store/string_sort.h"
 #include "core/string_list.h"
 
 namespace core::internal {
@@ -52,6 +54,12 @@ class StringListImpl {
   static int ShardOf(std::uint64_t hash) {
     return static_cast<int>(hash >> (64 - kShardBits));
   }
+  // Calls visit(shard) for the shards that member `member` of a team of
+  // `members` takes: every members-th from its own number on.
+  template <typename Visit>
+  static void ForShardsOf(int member, int members, Visit visit) {
+    for (int shard = member; shard < kShards; shard += members) visit(shard);
+  }
 
   // Adds a copy of `entry` with hash HashOf(entry). In a kSorted list it is
   // indexed at once but only put in order by MergePending(), so a batch of
@@ -72,10 +80,14 @@ class StringListImpl {
   void AddToShard(std::string_view entry, std::uint64_t hash);
 
   // Lists the entries that AddToShard() added since StartShardAdds() or the
-  // last listing, as pending entries. REQUIRES: ReserveFor() made room for
+  // last listing, as pending entries, grouped by their first byte, so that
+  // the merge need not split them by it again; on `team`, where given, each
+  // member its shards (ForShardsOf()). REQUIRES: ReserveFor() made room for
   // them, at any time since the last listing, and no Append() has taken
   // that room since.
-  void ListShardEntries() noexcept;
+  void ListShardEntries(HelperTeam* team = nullptr) noexcept;
+  // How many entries AddToShard() added that are not listed yet.
+  std::size_t Unlisted() const;
 
   // Makes the lines that a kAsAdded list took over in Assign() copies that
   // its index finds, so that Contains() need not scan them. Throws
@@ -157,8 +169,11 @@ class StringListImpl {
     EntryArena arena;
     BigVector<Slot> slots;  // at most 70 % full
     std::size_t indexed = 0;
-    // Where the entries that AddToShard() adds, not yet listed, start.
+    // Where the entries that AddToShard() adds, not yet listed, start, and
+    // how many of them fall in each bucket of their first byte.
     EntryArena::Mark unlisted{};
+    std::size_t unlisted_count = 0;
+    FirstByteCounts unlisted_by_first_byte{};
   };
 
   // The slots that Contains(), Locate() and Index() visit for
@@ -198,6 +213,15 @@ class StringListImpl {
   // list's later entries are pending.
   BigVector<std::string_view> entries_;
   std::size_t merged_ = 0;
+  // The last listing of shard entries, [begin, end) of `entries_`, grouped
+  // by their first byte; it saves the merge that split while the pending
+  // entries are exactly these.
+  struct GroupedRun {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    FirstByteCounts counts{};
+  };
+  GroupedRun grouped_;
   std::optional<std::string> passed_;
 };
 
@@ -232,6 +256,9 @@ class ShardAdds {
   ShardAdds(const ShardAdds&) = delete;
   ShardAdds& operator=(const ShardAdds&) = delete;
   ~ShardAdds() { list_.ListShardEntries(); }
+
+  // Lists what they added so far on `team`, its members done adding.
+  void ListOn(HelperTeam& team) const { list_.ListShardEntries(&team); }
 
  private:
   StringListImpl& list_;

@@ -30,7 +30,7 @@ using Entries = std::span<std::string_view>;
 
 // The bucket of `entry` when split at byte `depth`: 0 for an entry that
 // ends before it, which sorts first, else 1 + the byte.
-constexpr std::size_t kBuckets = 257;
+constexpr std::size_t kBuckets = kFirstByteBuckets;
 std::size_t BucketOf(std::string_view entry, std::size_t depth) {
   return entry.size() > depth ? 1 + static_cast<unsigned char>(entry[depth])
                               : 0;
@@ -122,9 +122,11 @@ class Tasks {
   // Room for the buckets of the first byte and of a few splits more.
   static constexpr std::size_t kMost = 4 * kBuckets;
 
-  Tasks(Part whole, std::size_t members) : whole_(whole) {
+  // `first_split`: where the buckets of the first byte begin.
+  Tasks(Part whole, const Bounds& first_split, std::size_t members)
+      : whole_(whole) {
     const std::size_t share = whole.entries.size() / members;
-    Add(SplitAtByte(whole, 0), 0, 1);
+    Add(first_split, 0, 1);
     while (count_ > 0) {
       Task* const largest =
           std::max_element(tasks_.data(), tasks_.data() + count_, BySize);
@@ -171,14 +173,25 @@ class Tasks {
   std::atomic<std::size_t> next_ = 0;
 };
 
+// The parallel sort of a part that is split at its first byte already.
+void SortSplitInParallel(Part whole, const Bounds& first_split) {
+  HelperTeam team(ThreadsToUse(kMostThreads) - 1);
+  Tasks tasks(whole, first_split, static_cast<std::size_t>(team.size()));
+  team.RunAll([&](int) { tasks.SortSome(); });
+}
+
+// The room for each entry's bucket that a large sort needs; null, and then
+// a comparison sort does, where that is small or not to be had.
+std::unique_ptr<std::uint16_t[]> BucketsFor(Entries entries) {
+  if (entries.size() < kSmallPart) return nullptr;
+  return std::unique_ptr<std::uint16_t[]>(new (std::nothrow)
+                                              std::uint16_t[entries.size()]);
+}
+
 }  // namespace
 
 void SortStrings(Entries entries) noexcept {
-  // Small merges need no bucket array.
-  const std::unique_ptr<std::uint16_t[]> buckets(
-      entries.size() < kSmallPart ? nullptr
-                                  : new (std::nothrow)
-                                        std::uint16_t[entries.size()]);
+  const std::unique_ptr<std::uint16_t[]> buckets = BucketsFor(entries);
   if (!buckets) {
     SortByComparison(entries, 0);
     return;
@@ -188,9 +201,25 @@ void SortStrings(Entries entries) noexcept {
     SortPart(whole, 0);
     return;
   }
-  HelperTeam team(ThreadsToUse(kMostThreads) - 1);
-  Tasks tasks(whole, static_cast<std::size_t>(team.size()));
-  team.RunAll([&](int) { tasks.SortSome(); });
+  SortSplitInParallel(whole, SplitAtByte(whole, 0));
+}
+
+void SortGroupedStrings(Entries entries,
+                        const FirstByteCounts& counts) noexcept {
+  if (entries.size() < kThreadsFrom) {
+    SortStrings(entries);
+    return;
+  }
+  const std::unique_ptr<std::uint16_t[]> buckets = BucketsFor(entries);
+  if (!buckets) {
+    SortByComparison(entries, 0);
+    return;
+  }
+  Bounds first_split{};
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    first_split[b + 1] = first_split[b] + counts[b];
+  }
+  SortSplitInParallel({entries, buckets.get()}, first_split);
 }
 
 }  // namespace core::internal
