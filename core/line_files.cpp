@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -213,9 +215,50 @@ class ListLines final : public LineSource {
   const StringListImpl& list_;
 };
 
+// A block of lines, each followed by CR LF, formatted on a helper thread.
+class FormattedBlock {
+ public:
+  static constexpr std::size_t kLines = 4096;
+  static constexpr std::size_t kBytes = std::size_t{128} << 10;
+
+  // Throws std::bad_alloc.
+  FormattedBlock() : bytes_(std::make_unique_for_overwrite<char[]>(kBytes)) {}
+
+  // Formats lines [begin, end) of `lines` as far as they fit.
+  template <typename Lines>
+  void Format(const Lines& lines, std::size_t begin, std::size_t end) {
+    std::string scratch;
+    used_ = 0;
+    for (rest_ = begin; rest_ < end; ++rest_) {
+      const std::string_view line = lines.Line(rest_, scratch);
+      if (used_ + line.size() + 2 > kBytes) break;
+      if (!line.empty())
+        std::memcpy(bytes_.get() + used_, line.data(), line.size());
+      used_ += line.size();
+      bytes_[used_++] = '\r';
+      bytes_[used_++] = '\n';
+    }
+    end_ = end;
+  }
+
+  std::string_view bytes() const { return {bytes_.get(), used_}; }
+  // The lines that did not fit: [rest_begin(), rest_end()).
+  std::size_t rest_begin() const { return rest_; }
+  std::size_t rest_end() const { return end_; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;
+  std::size_t rest_ = 0;
+  std::size_t end_ = 0;
+};
+
 // Writes lines, each followed by CR LF, through one reused buffer, so that a
 // long list is never copied whole. `Lines` is a LineSource; a list's own
-// (ListLines) is called directly.
+// (ListLines) is called directly. A long list's entries lie scattered in
+// memory, and reading them is what takes the time: its blocks are formatted
+// on helper threads, two rounds of them at a time, while this thread writes
+// the round before.
 template <typename Lines>
 class LineWriter {
  public:
@@ -223,7 +266,14 @@ class LineWriter {
   LineWriter(const Lines& lines, internal::KeepWaiting keep_waiting)
       : lines_(lines),
         keep_waiting_(std::move(keep_waiting)),
-        buffer_(std::make_unique<char[]>(kBufferSize)) {}
+        buffer_(std::make_unique<char[]>(kBufferSize)) {
+    if constexpr (std::is_same_v<Lines, ListLines>) {
+      if (lines.Count() >= kFormatInParallelFrom) {
+        blocks_.resize(2 * static_cast<std::size_t>(
+                               internal::ThreadsToUse(kMostThreads) - 1));
+      }
+    }
+  }
 
   // The bytes written: every line and its CR LF.
   std::size_t Size() const {
@@ -238,10 +288,84 @@ class LineWriter {
   // Writes them all to `file`; false, with the system's error set, when
   // the system refuses. Throws Cancelled.
   bool WriteTo(NativeFile file) const {
+    if (blocks_.size() >= 2) {
+      internal::HelperTeam team(static_cast<int>(blocks_.size() / 2));
+      if (team.size() >= 2) return WriteInBlocks(file, team);
+    }
+    return WriteLines(file, 0, lines_.Count());
+  }
+
+ private:
+  static constexpr std::size_t kFormatInParallelFrom = std::size_t{1} << 16;
+  static constexpr int kMostThreads = 8;
+
+  // Where a write in blocks is: in round r, helper h formats block
+  // r * helpers + h - 1 into blocks_[(r % 2) * helpers + h - 1] while this
+  // thread writes the blocks of round r - 1.
+  struct Rounds {
+    NativeFile file;
+    std::size_t helpers;
+    std::size_t blocks;
+    std::size_t round = 0;
+    bool written = true;
+
+    std::size_t FirstBlock(std::size_t of_round) const {
+      return of_round * helpers;
+    }
+    FormattedBlock& Slot(std::vector<FormattedBlock>& all, std::size_t of_round,
+                         std::size_t helper) const {
+      return all[(of_round % 2) * helpers + helper];
+    }
+  };
+
+  bool WriteInBlocks(NativeFile file, internal::HelperTeam& team) const {
+    const std::size_t blocks =
+        (lines_.Count() + FormattedBlock::kLines - 1) / FormattedBlock::kLines;
+    Rounds rounds{file, static_cast<std::size_t>(team.size() - 1), blocks};
+    // One round more than blocks to format: the last only writes.
+    const std::size_t last = (blocks + rounds.helpers - 1) / rounds.helpers;
+    for (; rounds.round <= last && rounds.written; ++rounds.round) {
+      team.RunAll([this, &rounds](int member) {
+        if (member == 0) {
+          if (rounds.round > 0) rounds.written = WriteRound(rounds);
+        } else {
+          FormatBlock(rounds, static_cast<std::size_t>(member - 1));
+        }
+      });
+    }
+    return rounds.written;
+  }
+
+  void FormatBlock(const Rounds& rounds, std::size_t helper) const {
+    const std::size_t block = rounds.FirstBlock(rounds.round) + helper;
+    if (block >= rounds.blocks) return;
+    const std::size_t begin = block * FormattedBlock::kLines;
+    rounds.Slot(blocks_, rounds.round, helper)
+        .Format(lines_, begin,
+                std::min(lines_.Count(), begin + FormattedBlock::kLines));
+  }
+
+  // Writes the blocks of the round before.
+  bool WriteRound(const Rounds& rounds) const {
+    const std::size_t round = rounds.round - 1;
+    for (std::size_t h = 0;
+         h < rounds.helpers && rounds.FirstBlock(round) + h < rounds.blocks;
+         ++h) {
+      const FormattedBlock& block = rounds.Slot(blocks_, round, h);
+      if (!Write(rounds.file, block.bytes())) return false;
+      if (block.rest_begin() < block.rest_end() &&
+          !WriteLines(rounds.file, block.rest_begin(), block.rest_end())) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Writes lines [begin, end) through the buffer.
+  bool WriteLines(NativeFile file, std::size_t begin, std::size_t end) const {
     std::size_t used = 0;
     std::string scratch;
-    const std::size_t count = lines_.Count();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
       const std::string_view line = lines_.Line(i, scratch);
       if (used + line.size() + 2 > kBufferSize) {
         if (!Write(file, std::string_view(buffer_.get(), used))) return false;
@@ -261,7 +385,6 @@ class LineWriter {
     return Write(file, std::string_view(buffer_.get(), used));
   }
 
- private:
   bool Write(NativeFile file, std::string_view bytes) const {
     return internal::WriteAll(file, bytes, keep_waiting_);
   }
@@ -271,6 +394,8 @@ class LineWriter {
   const Lines& lines_;
   internal::KeepWaiting keep_waiting_;
   std::unique_ptr<char[]> buffer_;
+  // Two rounds of blocks, for a long list's lines.
+  mutable std::vector<FormattedBlock> blocks_;
 };
 
 // Saves `lines` as SaveLinesToFile() does.

@@ -147,8 +147,13 @@ TEST_F(LineFilesPosixTest, LargeFileLoadsAsItsTextReads) {
 }
 
 TEST_F(LineFilesPosixTest, DeviceThatRefusesBytesGivesStreamWriteError) {
-  EXPECT_EQ(FailureOf([&] { SaveLinesToFile(ListOf({"a"}), "/dev/full"); }),
-            "Stream-Schreibfehler");
+  // A long list is written in blocks: each block's write is checked too.
+  for (const StringList& list :
+       {ListOf({"a"}), ListOf(Lines(100'000, "a.de"))}) {
+    EXPECT_EQ(FailureOf([&] { SaveLinesToFile(list, "/dev/full"); }),
+              "Stream-Schreibfehler")
+        << list.Count();
+  }
 }
 
 TEST_F(LineFilesPosixTest, SaveKeepsPermissionsAndFollowsSymlinks) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -199,6 +200,31 @@ TEST_F(LineFilesTest, SaveWritesCrLfAfterEveryEntry) {
   SaveLinesToFile(ListOf({}), path);
   EXPECT_EQ(test::ReadBytes(path), "");
   EXPECT_EQ(FilesIn(dir_.path()), Lines{"out.txt"});
+}
+
+// A long list is written in blocks formatted on several threads; lines too
+// long for a block, the first and the last among them, go out all the same.
+TEST_F(LineFilesTest, SaveWritesEveryLineOfALongList) {
+  std::mt19937 random(3);
+  Lines lines(200'003);
+  for (std::string& line : lines)
+    line.assign(random() % 40, 'a' + random() % 26);
+  for (const std::size_t at : {std::size_t{0}, std::size_t{4095},
+                               std::size_t{70'000}, lines.size() - 1}) {
+    lines[at].assign((std::size_t{300} << 10) + at % 7, 'x');
+  }
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+  const std::string path = dir_.File("long.txt");
+  SaveLinesToFile(ListOf(lines), path);
+  const std::string saved = test::ReadBytes(path);
+  EXPECT_EQ(saved.size(), expected.size());
+  EXPECT_EQ(std::mismatch(saved.begin(), saved.end(), expected.begin(),
+                          expected.end())
+                    .first -
+                saved.begin(),
+            saved.size())
+      << "the first byte that differs";
 }
 
 TEST_F(LineFilesTest, SavedListLoadsBackTheSame) {
