@@ -1,46 +1,60 @@
 #include "core/internal/base/helper_thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
 #include <system_error>
 #include <utility>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 namespace core::internal {
+
+namespace {
+
+// How long a thread watches for the other before it sleeps: long enough to
+// bridge the gap between two jobs of a run, short enough to cost little
+// when no job follows.
+constexpr std::chrono::microseconds kWatchFor(200);
+// The clock is read once per this many pauses.
+constexpr int kPausesPerLook = 16;
+
+void PauseBriefly() {
+#if defined(__x86_64__) || defined(_M_X64)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 HelperThread::HelperThread(JobRunner run_job)
     : run_job_(std::move(run_job)), thread_([this] { Serve(); }) {}
 
 HelperThread::~HelperThread() {
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !job_; });
-    ending_ = true;
-  }
-  changed_.notify_all();
+  AwaitChangeFrom(State::kJob);
+  Set(State::kEnding);
   thread_.join();
 }
 
 void HelperThread::Run(std::function<void()> job) {
-  {
-    const std::lock_guard lock(mutex_);
-    job_ = std::move(job);
-  }
-  changed_.notify_all();
+  job_ = std::move(job);
+  Set(State::kJob);
 }
 
 void HelperThread::Wait() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !job_; });
+  AwaitChangeFrom(State::kJob);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void HelperThread::Serve() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return job_ || ending_; });
-    if (!job_) return;
-    lock.unlock();
+    AwaitChangeFrom(State::kIdle);
+    if (state_.load(std::memory_order_acquire) == State::kEnding) return;
     try {
       if (run_job_) {
         run_job_(job_);
@@ -50,10 +64,32 @@ void HelperThread::Serve() {
     } catch (...) {
       failure_ = std::current_exception();
     }
-    lock.lock();
     job_ = nullptr;
-    changed_.notify_all();
+    Set(State::kIdle);
   }
+}
+
+void HelperThread::AwaitChangeFrom(State state) {
+  const auto changed = [&] {
+    return state_.load(std::memory_order_acquire) != state;
+  };
+  const auto watch_until = std::chrono::steady_clock::now() + kWatchFor;
+  do {
+    for (int i = 0; i < kPausesPerLook; ++i) {
+      if (changed()) return;
+      PauseBriefly();
+    }
+  } while (std::chrono::steady_clock::now() < watch_until);
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, changed);
+}
+
+void HelperThread::Set(State state) {
+  {
+    const std::lock_guard lock(mutex_);
+    state_.store(state, std::memory_order_release);
+  }
+  changed_.notify_all();
 }
 
 std::unique_ptr<HelperThread> StartHelperOrNull(const HelperStarter& start) {

@@ -1,6 +1,7 @@
 #ifndef DOMAINSAMMLER_CORE_INTERNAL_BASE_HELPER_THREAD_H_
 #define DOMAINSAMMLER_CORE_INTERNAL_BASE_HELPER_THREAD_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -14,6 +15,11 @@ namespace core::internal {
 // A second thread that runs one job at a time for its owner, who hands a
 // job over, does its own share meanwhile and then waits for it. Whatever
 // the job touches is the owner's again once Wait() has returned.
+//
+// Jobs often come in quick succession, a few hundred microseconds each,
+// and waking a sleeping thread takes tens of them: so the helper, after a
+// job, and the owner, in Wait(), watch for the other for a short while
+// (kWatchFor) before they sleep.
 class HelperThread {
  public:
   // Runs each job as `run_job(job)` does; tests make jobs fail so.
@@ -33,14 +39,21 @@ class HelperThread {
   void Wait();
 
  private:
+  enum class State { kIdle, kJob, kEnding };
+
   void Serve();
+  // Waits until the state is not `state`, watching first, then asleep.
+  void AwaitChangeFrom(State state);
+  void Set(State state);
 
   const JobRunner run_job_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::function<void()> job_;  // set while a job waits or runs
-  std::exception_ptr failure_;
-  bool ending_ = false;
+  // Changed under `mutex_`, so that a sleeper cannot miss it; read without
+  // it while watching. kJob while a job waits or runs.
+  std::atomic<State> state_ = State::kIdle;
+  std::function<void()> job_;   // the owner's while kIdle, else the helper's
+  std::exception_ptr failure_;  // as `job_`
   std::thread thread_;  // last, so that it starts with the rest in place
 };
 
