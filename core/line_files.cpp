@@ -385,8 +385,16 @@ class LineWriter {
     return Write(file, std::string_view(buffer_.get(), used));
   }
 
+  // Writes `bytes`, and every kBufferSize bytes starts putting them on the
+  // disk, so that the flush at the end of a save has less left to wait for.
   bool Write(NativeFile file, std::string_view bytes) const {
-    return internal::WriteAll(file, bytes, keep_waiting_);
+    if (!internal::WriteAll(file, bytes, keep_waiting_)) return false;
+    not_written_out_ += bytes.size();
+    if (not_written_out_ >= kBufferSize) {
+      internal::StartWritingOut(file);
+      not_written_out_ = 0;
+    }
+    return true;
   }
 
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
@@ -396,6 +404,7 @@ class LineWriter {
   std::unique_ptr<char[]> buffer_;
   // Two rounds of blocks, for a long list's lines.
   mutable std::vector<FormattedBlock> blocks_;
+  mutable std::size_t not_written_out_ = 0;
 };
 
 // Saves `lines` as SaveLinesToFile() does.

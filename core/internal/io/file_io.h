@@ -98,6 +98,11 @@ bool WriteAll(NativeFile file, std::string_view bytes,
 // still.
 bool WriteAllAt(NativeFile file, std::string_view bytes);
 
+// Starts putting what was written to `file` on its disk, without waiting
+// for it, so that a later flush has less left to wait for; nothing where
+// the system offers no such start, or `file` is no regular file.
+void StartWritingOut(NativeFile file);
+
 // Whether the last WriteAll() on this thread that failed did so because the
 // pipe's reader had gone away.
 bool ReaderHasLeft();

@@ -176,6 +176,14 @@ bool WriteAllAt(NativeFile file, std::string_view bytes) {
   return true;
 }
 
+void StartWritingOut(NativeFile file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  static_cast<void>(file);
+#endif
+}
+
 bool ReaderHasLeft() { return reader_left; }
 
 }  // namespace internal

@@ -292,6 +292,9 @@ bool WriteAllAt(NativeFile file, std::string_view bytes) {
   return true;
 }
 
+// Windows has no way to start putting a file on its disk without waiting.
+void StartWritingOut(NativeFile) {}
+
 bool ReaderHasLeft() { return reader_left; }
 
 }  // namespace internal
