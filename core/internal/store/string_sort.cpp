@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/internal/base/helper_thread.h"
@@ -114,47 +116,64 @@ struct Task {
   std::size_t size() const { return end - begin; }
 };
 
-// Parts for `members` threads to sort, each small enough that no thread is
-// left with much more than its share: the buckets of the first byte, the
-// largest split further on this thread, largest first.
+// Parts for threads to sort, handed out largest first as threads come
+// free. The thread that takes a part larger than a thread's share splits it
+// by its next byte and hands its buckets out in turn, so that no thread is
+// left with much more than its share while the others wait.
 class Tasks {
  public:
-  // Room for the buckets of the first byte and of a few splits more.
-  static constexpr std::size_t kMost = 4 * kBuckets;
-
   // `first_split`: where the buckets of the first byte begin.
   Tasks(Part whole, const Bounds& first_split, std::size_t members)
-      : whole_(whole) {
-    const std::size_t share = whole.entries.size() / members;
+      : whole_(whole), share_(whole.entries.size() / members) {
     Add(first_split, 0, 1);
-    while (count_ > 0) {
-      Task* const largest =
-          std::max_element(tasks_.data(), tasks_.data() + count_, BySize);
-      const Task task = *largest;
-      if (task.size() <= share || task.depth >= kMaxSplitDepth ||
-          count_ + kBuckets > kMost) {
-        break;
-      }
-      *largest = tasks_[--count_];
-      Add(SplitAtByte(whole.Slice(task.begin, task.end), task.depth),
-          task.begin, task.depth + 1);
-    }
-    std::sort(tasks_.begin(), tasks_.begin() + count_,
-              [](const Task& a, const Task& b) { return BySize(b, a); });
   }
 
-  // Sorts tasks, the largest first, until none is left; any number of
-  // threads may call it at once.
+  // Takes and sorts parts until none is left; any number of threads may
+  // call it at once.
   void SortSome() {
-    for (std::size_t i = next_++; i < count_; i = next_++) {
-      const Task& task = tasks_[i];
-      SortPart(whole_.Slice(task.begin, task.end), task.depth);
+    while (const std::optional<Taken> taken = Take()) {
+      const Task& task = taken->task;
+      const Part part = whole_.Slice(task.begin, task.end);
+      if (!taken->split) {
+        SortPart(part, task.depth);
+        continue;
+      }
+      const Bounds bounds = SplitAtByte(part, task.depth);
+      {
+        const std::lock_guard lock(mutex_);
+        Add(bounds, task.begin, task.depth + 1);
+        --splitting_;
+      }
+      changed_.notify_all();
     }
   }
 
  private:
+  // Room for the buckets of the first byte and of a few splits more.
+  static constexpr std::size_t kMost = 4 * kBuckets;
+
+  struct Taken {
+    Task task;
+    bool split;  // to be split and handed out, not sorted whole
+  };
+
   static bool BySize(const Task& a, const Task& b) {
     return a.size() < b.size();
+  }
+
+  // The largest part left; nullopt once none is left and no split will
+  // hand out more.
+  std::optional<Taken> Take() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return count_ > 0 || splitting_ == 0; });
+    if (count_ == 0) return std::nullopt;
+    std::pop_heap(heap_.begin(), heap_.begin() + count_, BySize);
+    const Task task = heap_[--count_];
+    // Each split under way may hand out a part per bucket.
+    const bool split = task.size() > share_ && task.depth < kMaxSplitDepth &&
+                       count_ + (splitting_ + 1) * kBuckets <= kMost;
+    if (split) ++splitting_;
+    return Taken{task, split};
   }
 
   // Adds the buckets, at `offset` in the whole, of a part split at byte
@@ -162,15 +181,19 @@ class Tasks {
   void Add(const Bounds& bounds, std::size_t offset, std::size_t depth) {
     for (std::size_t b = 1; b < kBuckets; ++b) {
       if (bounds[b + 1] - bounds[b] > 1) {
-        tasks_[count_++] = {offset + bounds[b], offset + bounds[b + 1], depth};
+        heap_[count_++] = {offset + bounds[b], offset + bounds[b + 1], depth};
+        std::push_heap(heap_.begin(), heap_.begin() + count_, BySize);
       }
     }
   }
 
   const Part whole_;
-  std::array<Task, kMost> tasks_;
+  const std::size_t share_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::array<Task, kMost> heap_;  // the largest part on top
   std::size_t count_ = 0;
-  std::atomic<std::size_t> next_ = 0;
+  std::size_t splitting_ = 0;  // parts being split, their buckets to come
 };
 
 // The parallel sort of a part that is split at its first byte already.
