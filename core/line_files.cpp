@@ -218,8 +218,7 @@ class ListLines final : public LineSource {
 // A block of lines, each followed by CR LF, formatted on a helper thread.
 class FormattedBlock {
  public:
-  static constexpr std::size_t kLines = 4096;
-  static constexpr std::size_t kBytes = std::size_t{128} << 10;
+  static constexpr std::size_t kBytes = std::size_t{64} << 10;
 
   // Throws std::bad_alloc.
   FormattedBlock() : bytes_(std::make_unique_for_overwrite<char[]>(kBytes)) {}
@@ -232,8 +231,9 @@ class FormattedBlock {
     for (rest_ = begin; rest_ < end; ++rest_) {
       const std::string_view line = lines.Line(rest_, scratch);
       if (used_ + line.size() + 2 > kBytes) break;
-      if (!line.empty())
+      if (!line.empty()) {
         std::memcpy(bytes_.get() + used_, line.data(), line.size());
+      }
       used_ += line.size();
       bytes_[used_++] = '\r';
       bytes_[used_++] = '\n';
@@ -245,6 +245,7 @@ class FormattedBlock {
   // The lines that did not fit: [rest_begin(), rest_end()).
   std::size_t rest_begin() const { return rest_; }
   std::size_t rest_end() const { return end_; }
+  char* storage() { return bytes_.get(); }
 
  private:
   std::unique_ptr<char[]> bytes_;
@@ -256,23 +257,22 @@ class FormattedBlock {
 // Writes lines, each followed by CR LF, through one reused buffer, so that a
 // long list is never copied whole. `Lines` is a LineSource; a list's own
 // (ListLines) is called directly. A long list's entries lie scattered in
-// memory, and reading them is what takes the time: its blocks are formatted
-// on helper threads, two rounds of them at a time, while this thread writes
-// the round before.
+// memory, and reading them is what takes the time: its lines are formatted
+// in blocks on helper threads, a round of blocks at a time, while this
+// thread writes the round before and plans the one after.
 template <typename Lines>
 class LineWriter {
  public:
   // Throws std::bad_alloc.
   LineWriter(const Lines& lines, internal::KeepWaiting keep_waiting)
-      : lines_(lines),
-        keep_waiting_(std::move(keep_waiting)),
-        buffer_(std::make_unique<char[]>(kBufferSize)) {
+      : lines_(lines), keep_waiting_(std::move(keep_waiting)) {
     if constexpr (std::is_same_v<Lines, ListLines>) {
       if (lines.Count() >= kFormatInParallelFrom) {
         blocks_.resize(2 * static_cast<std::size_t>(
                                internal::ThreadsToUse(kMostThreads) - 1));
       }
     }
+    if (blocks_.empty()) buffer_ = std::make_unique<char[]>(kBufferSize);
   }
 
   // The bytes written: every line and its CR LF.
@@ -288,101 +288,121 @@ class LineWriter {
   // Writes them all to `file`; false, with the system's error set, when
   // the system refuses. Throws Cancelled.
   bool WriteTo(NativeFile file) const {
-    if (blocks_.size() >= 2) {
-      internal::HelperTeam team(static_cast<int>(blocks_.size() / 2));
-      if (team.size() >= 2) return WriteInBlocks(file, team);
+    if (blocks_.empty()) {
+      return WriteLines(file, 0, lines_.Count(), buffer_.get(), kBufferSize);
     }
-    return WriteLines(file, 0, lines_.Count());
+    internal::HelperTeam team(static_cast<int>(blocks_.size() / 2));
+    if (team.size() >= 2) return WriteInBlocks(file, team);
+    return WriteLines(file, 0, lines_.Count(), blocks_[0].storage(),
+                      FormattedBlock::kBytes);
   }
 
  private:
   static constexpr std::size_t kFormatInParallelFrom = std::size_t{1} << 16;
   static constexpr int kMostThreads = 8;
+  static constexpr std::size_t kMostHelpers = kMostThreads - 1;
 
-  // Where a write in blocks is: in round r, helper h formats block
-  // r * helpers + h - 1 into blocks_[(r % 2) * helpers + h - 1] while this
-  // thread writes the blocks of round r - 1.
+  // Where a write in blocks is. In round r, helper h formats lines
+  // [begins[r % 2][h], ends[r % 2][h]) into blocks_[(r % 2) * helpers + h],
+  // which hold them unless one line alone is too long for a block.
   struct Rounds {
     NativeFile file;
     std::size_t helpers;
-    std::size_t blocks;
     std::size_t round = 0;
+    std::size_t planned = 0;  // the lines in blocks so far
     bool written = true;
-
-    std::size_t FirstBlock(std::size_t of_round) const {
-      return of_round * helpers;
-    }
-    FormattedBlock& Slot(std::vector<FormattedBlock>& all, std::size_t of_round,
-                         std::size_t helper) const {
-      return all[(of_round % 2) * helpers + helper];
-    }
+    std::size_t begins[2][kMostHelpers] = {};
+    std::size_t ends[2][kMostHelpers] = {};
   };
 
   bool WriteInBlocks(NativeFile file, internal::HelperTeam& team) const {
-    const std::size_t blocks =
-        (lines_.Count() + FormattedBlock::kLines - 1) / FormattedBlock::kLines;
-    Rounds rounds{file, static_cast<std::size_t>(team.size() - 1), blocks};
-    // One round more than blocks to format: the last only writes.
-    const std::size_t last = (blocks + rounds.helpers - 1) / rounds.helpers;
-    for (; rounds.round <= last && rounds.written; ++rounds.round) {
+    Rounds rounds{file, static_cast<std::size_t>(team.size() - 1)};
+    PlanRound(rounds, 0);
+    for (; rounds.written; ++rounds.round) {
+      const std::size_t set = rounds.round % 2;
+      const bool formats = rounds.begins[set][0] < rounds.ends[set][0];
       team.RunAll([this, &rounds](int member) {
         if (member == 0) {
           if (rounds.round > 0) rounds.written = WriteRound(rounds);
+          PlanRound(rounds, (rounds.round + 1) % 2);
         } else {
           FormatBlock(rounds, static_cast<std::size_t>(member - 1));
         }
       });
+      if (!formats) break;  // that round only wrote the one before
     }
     return rounds.written;
   }
 
+  // Gives each helper's block of the rounds of parity `set` the next lines
+  // that fit in it, from their sizes alone.
+  void PlanRound(Rounds& rounds, std::size_t set) const {
+    std::string scratch;
+    for (std::size_t h = 0; h < rounds.helpers; ++h) {
+      rounds.begins[set][h] = rounds.planned;
+      std::size_t bytes = 0;
+      while (rounds.planned < lines_.Count()) {
+        const std::size_t size = lines_.LineSize(rounds.planned, scratch) + 2;
+        if (bytes + size > FormattedBlock::kBytes &&
+            rounds.planned > rounds.begins[set][h]) {
+          break;
+        }
+        bytes += size;
+        ++rounds.planned;
+      }
+      rounds.ends[set][h] = rounds.planned;
+    }
+  }
+
   void FormatBlock(const Rounds& rounds, std::size_t helper) const {
-    const std::size_t block = rounds.FirstBlock(rounds.round) + helper;
-    if (block >= rounds.blocks) return;
-    const std::size_t begin = block * FormattedBlock::kLines;
-    rounds.Slot(blocks_, rounds.round, helper)
-        .Format(lines_, begin,
-                std::min(lines_.Count(), begin + FormattedBlock::kLines));
+    const std::size_t set = rounds.round % 2;
+    const std::size_t begin = rounds.begins[set][helper];
+    const std::size_t end = rounds.ends[set][helper];
+    if (begin < end) {
+      blocks_[set * rounds.helpers + helper].Format(lines_, begin, end);
+    }
   }
 
   // Writes the blocks of the round before.
   bool WriteRound(const Rounds& rounds) const {
-    const std::size_t round = rounds.round - 1;
-    for (std::size_t h = 0;
-         h < rounds.helpers && rounds.FirstBlock(round) + h < rounds.blocks;
-         ++h) {
-      const FormattedBlock& block = rounds.Slot(blocks_, round, h);
+    const std::size_t set = (rounds.round - 1) % 2;
+    std::string scratch;
+    for (std::size_t h = 0; h < rounds.helpers; ++h) {
+      if (rounds.begins[set][h] == rounds.ends[set][h]) break;
+      const FormattedBlock& block = blocks_[set * rounds.helpers + h];
       if (!Write(rounds.file, block.bytes())) return false;
-      if (block.rest_begin() < block.rest_end() &&
-          !WriteLines(rounds.file, block.rest_begin(), block.rest_end())) {
-        return false;
+      // A line too long for a block goes out as it is.
+      for (std::size_t i = block.rest_begin(); i < block.rest_end(); ++i) {
+        if (!Write(rounds.file, lines_.Line(i, scratch)) ||
+            !Write(rounds.file, "\r\n")) {
+          return false;
+        }
       }
     }
     return true;
   }
 
-  // Writes lines [begin, end) through the buffer.
-  bool WriteLines(NativeFile file, std::size_t begin, std::size_t end) const {
+  // Writes lines [begin, end) through `buffer`, `capacity` bytes.
+  bool WriteLines(NativeFile file, std::size_t begin, std::size_t end,
+                  char* buffer, std::size_t capacity) const {
     std::size_t used = 0;
     std::string scratch;
     for (std::size_t i = begin; i < end; ++i) {
       const std::string_view line = lines_.Line(i, scratch);
-      if (used + line.size() + 2 > kBufferSize) {
-        if (!Write(file, std::string_view(buffer_.get(), used))) return false;
+      if (used + line.size() + 2 > capacity) {
+        if (!Write(file, std::string_view(buffer, used))) return false;
         used = 0;
       }
-      if (line.size() + 2 > kBufferSize) {
+      if (line.size() + 2 > capacity) {
         if (!Write(file, line) || !Write(file, "\r\n")) return false;
         continue;
       }
-      if (!line.empty()) {
-        std::memcpy(buffer_.get() + used, line.data(), line.size());
-      }
+      if (!line.empty()) std::memcpy(buffer + used, line.data(), line.size());
       used += line.size();
-      buffer_[used++] = '\r';
-      buffer_[used++] = '\n';
+      buffer[used++] = '\r';
+      buffer[used++] = '\n';
     }
-    return Write(file, std::string_view(buffer_.get(), used));
+    return Write(file, std::string_view(buffer, used));
   }
 
   // Writes `bytes`, and every kBufferSize bytes starts putting them on the

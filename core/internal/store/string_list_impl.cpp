@@ -266,11 +266,13 @@ void StringListImpl::MergePending() noexcept {
     // One new entry: shift it into place rather than merge two runs.
     std::rotate(std::upper_bound(entries_.begin(), middle, entries_.back()),
                 entries_.end() - 1, entries_.end());
-  } else if (grouped_.begin == merged_ && grouped_.end == entries_.size()) {
-    SortGroupedStrings(std::span(middle, entries_.end()), grouped_.counts);
-    std::inplace_merge(entries_.begin(), middle, entries_.end());
   } else {
-    SortStrings(std::span(middle, entries_.end()));
+    const std::span pending_entries(middle, entries_.end());
+    if (grouped_.begin == merged_ && grouped_.end == entries_.size()) {
+      SortGroupedStrings(pending_entries, grouped_.counts);
+    } else {
+      SortStrings(pending_entries);
+    }
     // Falls back to a merge without buffer when memory is short.
     std::inplace_merge(entries_.begin(), middle, entries_.end());
   }
